@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The small interfaces through which the core reaches the outside world. The
+// Qt shell implements them with Qt and libtelnet; the replay tool and the
+// tests implement them with recording fakes.
+namespace korvane {
+
+// One telnet connection. The outcome of connectTo and everything received
+// come back later as events on the Client (TelnetConnect, TelnetReceive, …).
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual void connectTo(const std::string& host, int port) = 0;
+    virtual void disconnect() = 0;
+    virtual bool isConnected() const = 0;
+    virtual void send(std::string_view text) = 0;
+};
+
+// Plays one WAV file. With wait true the sound ends before any later sound
+// starts; a missing or unreadable file is silence and no message.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void play(const std::string& file, bool wait) = 0;
+};
+
+// One GET; done is called once, later or at once, with success and the body.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    using Done = std::function<void(bool ok, std::string body)>;
+    virtual void get(const std::string& url, Done done) = 0;
+};
+
+// Hands an address to the desktop's web browser.
+class AddressOpener {
+public:
+    virtual ~AddressOpener() = default;
+    virtual void open(const std::string& address) = 0;
+};
+
+// The application's standard error report.
+class ErrorReport {
+public:
+    virtual ~ErrorReport() = default;
+    virtual void report(const std::string& message) = 0;
+};
+
+// Read access to the files of the working directory, by relative path.
+class Files {
+public:
+    virtual ~Files() = default;
+    // The whole file as bytes; nullopt when it cannot be opened or read.
+    virtual std::optional<std::string> read(const std::string& path) = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Text rules shared by every subsystem. Positions count from 1; a range that
+// reaches past the end takes what is there. All of it works on bytes: the
+// columns of received lines count single bytes.
+namespace korvane {
+
+// Removes every character below code 33 at both ends.
+std::string_view trimmedView(std::string_view s);
+inline std::string trimmed(std::string_view s) { return std::string(trimmedView(s)); }
+
+// Removes characters below code 33 at the end only.
+std::string_view trimmedRightView(std::string_view s);
+
+// Changes the ASCII letters a to z only.
+std::string upperCased(std::string_view s);
+std::string lowerCased(std::string_view s);
+void upperCaseInPlace(std::string& s);
+
+// The first n characters of s (all of s when it is shorter).
+inline std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, n < s.size() ? n : s.size()); }
+
+// count characters from position `from` (counted from 1); empty when count <= 0
+// or when from lies past the end; a `from` below 1 counts from 1.
+std::string_view copyRange(std::string_view s, long from, long count);
+
+// 1-based position of needle in s, 0 when it does not occur (an empty needle
+// occurs nowhere).
+std::size_t pos(std::string_view needle, std::string_view s);
+
+inline bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+inline bool contains(std::string_view s, std::string_view part) { return !part.empty() && s.find(part) != std::string_view::npos; }
+
+// Strict decimal conversion to a 32-bit signed integer: an optional sign and
+// digits only, within range. nullopt otherwise.
+std::optional<std::int32_t> parseInt32(std::string_view s);
+
+// The run time's message for a failed conversion: "abc" is an invalid integer.
+std::string invalidIntegerMessage(std::string_view s);
+
+// 8-bit text of the Windows code page 1252 as UTF-8.
+std::string cp1252ToUtf8(std::string_view s);
+
+// Received bytes as UTF-8: valid UTF-8 sequences are kept, any other byte is
+// read as Windows-1252. ASCII passes unchanged.
+std::string wireToUtf8(std::string_view s);
+
+}  // namespace korvane

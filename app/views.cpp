@@ -1,0 +1,238 @@
+#include "app/views.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+std::size_t SpotView::screenLines(std::string_view text)
+{
+    // CR LF, a lone CR and a lone LF each end a screen line.
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++n;
+        } else if (text[i] == '\r') {
+            ++n;
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+    }
+    return n;
+}
+
+ViewModel::ViewModel()
+{
+    for (PageIndex p = 0; p < kPageCount; ++p) {
+        captions_[p] = std::string(startCaption(p));
+        visible_[p] = true;
+    }
+    selected_[static_cast<std::size_t>(PageControl::PageControl2)] = pageOf(ViewId::MemoDX);
+    for (const auto& g : groupCatalogue()) {
+        // The first sub-page of each page control is the active one at start.
+        for (const auto& v : viewCatalogue())
+            if (v.group == g.group) {
+                selected_[static_cast<std::size_t>(g.control)] = pageOf(v.id);
+                break;
+            }
+    }
+}
+
+void ViewModel::changed(ViewId id)
+{
+    auto i = static_cast<std::size_t>(id);
+    if (!dirty_[i]) {
+        dirty_[i] = true;
+        dirtyList_.push_back(id);
+    }
+    const ViewSpec& spec = viewSpec(id);
+    if (spec.marker.empty())
+        return;
+    setCaption(pageOf(id), spec.marker);
+    if (spec.marksGroup)
+        setCaption(pageOf(spec.group), groupSpec(spec.group).marker);
+}
+
+void ViewModel::append(ViewId id, std::string text)
+{
+    SpotView& v = view(id);
+    const auto cap = static_cast<std::size_t>(cap_);
+    while (v.lines_.size() > cap) {
+        v.removedScreenLines_ += SpotView::screenLines(v.lines_.front());
+        v.lines_.pop_front();
+    }
+    v.lines_.push_back(std::move(text));
+    ++v.appendedTotal_;
+    changed(id);
+}
+
+void ViewModel::appendUncapped(ViewId id, std::string text)
+{
+    SpotView& v = view(id);
+    v.lines_.push_back(std::move(text));
+    ++v.appendedTotal_;
+    changed(id);
+}
+
+void ViewModel::addMemoProto(std::string text)
+{
+    if (!protoShown())
+        return;
+    append(ViewId::MemoProto, std::move(text));
+}
+
+void ViewModel::addMemoRBNAll(std::string text) { append(ViewId::MemoRBNAll, std::move(text)); }
+
+void ViewModel::setCaption(PageIndex p, std::string_view caption)
+{
+    if (captions_[p] == caption)
+        return;
+    captions_[p] = std::string(caption);
+    pagesDirty_ = true;
+}
+
+void ViewModel::hidePage(PageIndex p)
+{
+    if (!visible_[p])
+        return;
+    visible_[p] = false;
+    pagesDirty_ = true;
+}
+
+void ViewModel::showCommandLine(bool shown)
+{
+    if (commandLineEnabled_ != shown || commandLineVisible_ != shown)
+        pagesDirty_ = true;
+    commandLineEnabled_ = shown;
+    commandLineVisible_ = shown;
+}
+
+void ViewModel::pageSelected(PageIndex p)
+{
+    if (p >= kPageCount)
+        return;
+    const PageControl parent = p < kViewCount ? parentControl(p) : PageControl::PageControl2;
+    if (selected_[static_cast<std::size_t>(parent)] != p) {
+        selected_[static_cast<std::size_t>(parent)] = p;
+        pagesDirty_ = true;
+    }
+    if (p == kTestPage)
+        return;
+
+    if (p >= kGroupPageBase) {
+        const Group g = static_cast<Group>(p - kGroupPageBase + 1);
+        switch (g) {
+        case Group::Awards:
+            // Selecting "Awards" itself leaves its marker.
+            showCommandLine(false);
+            return;
+        case Group::RBN:
+            clearCaption(p);
+            showCommandLine(selectedPage(PageControl::PageControl6) == pageOf(ViewId::MemoRBNAll));
+            commandToCluster_ = false;
+            return;
+        default:
+            clearCaption(p);
+            showCommandLine(false);
+            return;
+        }
+    }
+
+    const ViewId id = static_cast<ViewId>(p);
+    const ViewSpec& spec = viewSpec(id);
+    if (id == ViewId::MemoDX) {
+        showCommandLine(true);
+        commandToCluster_ = true;
+        return;
+    }
+    switch (spec.group) {
+    case Group::None:
+        clearCaption(p);
+        showCommandLine(false);
+        return;
+    case Group::Awards:
+        clearCaption(p);
+        if (id != ViewId::MemoProto)
+            clearCaption(pageOf(Group::Awards));
+        return;
+    case Group::HF:
+    case Group::VHF:
+        clearCaption(p);
+        clearCaption(pageOf(spec.group));
+        return;
+    case Group::WWV:
+        clearCaption(p);
+        return;
+    case Group::RBN:
+        clearCaption(pageOf(Group::RBN));
+        clearCaption(p);
+        if (id == ViewId::MemoRBNAll) {
+            showCommandLine(true);
+            commandToCluster_ = false;
+        } else {
+            showCommandLine(false);
+        }
+        return;
+    }
+}
+
+void ViewModel::entered(EnterTarget target)
+{
+    switch (target) {
+    case EnterTarget::PageControl1:
+        if (selectedPage(PageControl::PageControl1) == pageOf(ViewId::MemoIOTA))
+            clearCaption(pageOf(ViewId::MemoIOTA));
+        clearCaption(pageOf(Group::Awards));
+        return;
+    case EnterTarget::PageControl3:
+        if (selectedPage(PageControl::PageControl3) == pageOf(ViewId::Memo2200m))
+            clearCaption(pageOf(ViewId::Memo2200m));
+        clearCaption(pageOf(Group::HF));
+        return;
+    case EnterTarget::PageControl5:
+        if (selectedPage(PageControl::PageControl5) == pageOf(ViewId::Memo6m))
+            clearCaption(pageOf(ViewId::Memo6m));
+        clearCaption(pageOf(Group::VHF));
+        return;
+    case EnterTarget::PageControl4:
+        clearCaption(pageOf(ViewId::MemoWWV));
+        return;
+    case EnterTarget::PageControl6: {
+        clearCaption(pageOf(Group::RBN));
+        const PageIndex sel = selectedPage(PageControl::PageControl6);
+        if (sel > pageOf(ViewId::MemoRBNAll) && sel <= pageOf(ViewId::Memo6RBN))
+            clearCaption(sel);
+        if (sel == pageOf(ViewId::MemoRBNAll)) {
+            showCommandLine(true);
+            commandToCluster_ = false;
+            clearCaption(sel);
+        } else {
+            showCommandLine(false);
+            commandToCluster_ = false;
+            addMemoRBNAll("FALSE");
+        }
+        return;
+    }
+    case EnterTarget::MemoProto:
+        clearCaption(pageOf(ViewId::MemoProto));
+        return;
+    case EnterTarget::TabSheet28:
+        pageSelected(pageOf(ViewId::Memo15m));
+        return;
+    case EnterTarget::TabSheet30:
+        pageSelected(pageOf(ViewId::Memo10m));
+        return;
+    }
+}
+
+ViewModel::Changes ViewModel::takeChanges()
+{
+    Changes c;
+    c.views.swap(dirtyList_);
+    for (ViewId id : c.views)
+        dirty_[static_cast<std::size_t>(id)] = false;
+    c.pages = pagesDirty_;
+    pagesDirty_ = false;
+    return c;
+}
+
+}  // namespace korvane

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/catalogue.h"
+
+namespace korvane {
+
+// One read-only text view: its lines, oldest first, as UTF-8. A line is one
+// appended text; a text holding line feeds shows as several lines on screen
+// but counts as one here.
+class SpotView {
+public:
+    const std::deque<std::string>& lines() const { return lines_; }
+    std::size_t size() const { return lines_.size(); }
+
+    // Change counters for the shell, which mirrors the view in batches: how
+    // many texts were ever appended, and how many screen lines (texts split at
+    // line feeds) were ever removed from the top.
+    std::uint64_t appendedTotal() const { return appendedTotal_; }
+    std::uint64_t removedScreenLines() const { return removedScreenLines_; }
+
+    // Screen lines a text shows as: one more than its line breaks.
+    static std::size_t screenLines(std::string_view text);
+
+private:
+    friend class ViewModel;
+    std::deque<std::string> lines_;
+    std::uint64_t appendedTotal_ = 0;
+    std::uint64_t removedScreenLines_ = 0;
+};
+
+// The state of the window that the core owns: the 49 views, the page
+// captions and tab visibility, the selected page of each page control, the
+// command line and its target. The shell mirrors it; toolkit events come in
+// through pageSelected and entered.
+class ViewModel {
+public:
+    ViewModel();
+
+    SpotView& view(ViewId id) { return views_[static_cast<std::size_t>(id)]; }
+    const SpotView& view(ViewId id) const { return views_[static_cast<std::size_t>(id)]; }
+
+    // The line cap; a negative value counts as 0.
+    void setCap(std::int32_t cap) { cap_ = cap < 0 ? 0 : cap; }
+    std::int32_t cap() const { return cap_; }
+
+    // Capped append: while the view holds more lines than the cap, its first
+    // line goes; then text is added.
+    void append(ViewId id, std::string text);
+    void appendUncapped(ViewId id, std::string text);
+    // Capped append to MemoProto, only while the "Proto" tab is not hidden.
+    void addMemoProto(std::string text);
+    bool protoShown() const { return visible_[pageOf(ViewId::MemoProto)]; }
+    void addMemoRBNAll(std::string text);
+
+    // Captions and tabs.
+    const std::string& caption(PageIndex p) const { return captions_[p]; }
+    void setCaption(PageIndex p, std::string_view caption);
+    bool pageVisible(PageIndex p) const { return visible_[p]; }
+    void hidePage(PageIndex p);
+
+    // Selection and focus, as the toolkit reports them.
+    PageIndex selectedPage(PageControl c) const { return selected_[static_cast<std::size_t>(c)]; }
+    void pageSelected(PageIndex p);
+    enum class EnterTarget { PageControl1, PageControl3, PageControl4, PageControl5, PageControl6, MemoProto, TabSheet28, TabSheet30 };
+    void entered(EnterTarget target);
+
+    // The command line EditSend and where it sends.
+    bool commandLineVisible() const { return commandLineVisible_; }
+    bool commandLineEnabled() const { return commandLineEnabled_; }
+    bool commandToCluster() const { return commandToCluster_; }
+    void setCommandToCluster(bool toCluster) { commandToCluster_ = toCluster; }
+
+    // Changes since the last call, for the shell: views whose lines changed,
+    // and whether any caption, tab, selection or command-line state changed.
+    struct Changes {
+        std::vector<ViewId> views;
+        bool pages = false;
+    };
+    Changes takeChanges();
+
+private:
+    void changed(ViewId id);
+    void showCommandLine(bool shown);
+    void clearCaption(PageIndex p) { setCaption(p, plainCaption(p)); }
+
+    std::array<SpotView, kViewCount> views_;
+    std::array<std::string, kPageCount> captions_;
+    std::array<bool, kPageCount> visible_{};
+    std::array<PageIndex, kPageControlCount> selected_{};
+    std::int32_t cap_ = 0;
+    bool commandLineVisible_ = true;
+    bool commandLineEnabled_ = true;
+    bool commandToCluster_ = true;
+
+    std::array<bool, kViewCount> dirty_{};
+    std::vector<ViewId> dirtyList_;
+    bool pagesDirty_ = true;
+};
+
+}  // namespace korvane

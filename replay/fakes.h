@@ -1,0 +1,67 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ports.h"
+
+// Recording stand-ins for the ports, used by the replay tool and the tests.
+namespace korvane {
+
+class RecordingConnection : public Connection {
+public:
+    void connectTo(const std::string& host, int port) override;
+    void disconnect() override { connected = false; ++disconnects; }
+    bool isConnected() const override { return connected; }
+    void send(std::string_view text) override { sent.emplace_back(text); }
+
+    bool connected = false;
+    std::vector<std::string> sent;
+    std::vector<std::pair<std::string, int>> connects;
+    int disconnects = 0;
+};
+
+class RecordingSoundPlayer : public SoundPlayer {
+public:
+    struct Request {
+        std::string file;
+        bool wait;
+        bool operator==(const Request&) const = default;
+    };
+    void play(const std::string& file, bool wait) override { requests.push_back({file, wait}); }
+    std::vector<Request> requests;
+};
+
+// Answers each GET at once from a queue of bodies per path ending; an empty
+// queue is a failed fetch.
+class ScriptedHttpClient : public HttpClient {
+public:
+    void get(const std::string& url, Done done) override;
+    void queue(const std::string& pathEnding, std::string body) { answers[pathEnding].push_back(std::move(body)); }
+
+    std::map<std::string, std::deque<std::string>> answers;
+    std::vector<std::string> requested;
+};
+
+class RecordingOpener : public AddressOpener {
+public:
+    void open(const std::string& address) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+
+class RecordingErrorReport : public ErrorReport {
+public:
+    void report(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// Files held in memory, by relative path.
+class MemoryFiles : public Files {
+public:
+    std::optional<std::string> read(const std::string& path) override;
+    std::map<std::string, std::string> files;
+};
+
+}  // namespace korvane

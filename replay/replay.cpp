@@ -1,0 +1,242 @@
+#include "replay/replay.h"
+
+#include <charconv>
+
+#include "replay/json.h"
+
+namespace korvane {
+
+std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& args, std::string& error)
+{
+    ReplayOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--dir") {
+            if (!value(o.dir))
+                return std::nullopt;
+        } else if (a == "--cluster") {
+            if (!value(v))
+                return std::nullopt;
+            o.clusterFile = v;
+        } else if (a == "--rbn") {
+            if (!value(v))
+                return std::nullopt;
+            o.rbnFile = v;
+        } else if (a == "--sota") {
+            if (!value(v))
+                return std::nullopt;
+            o.sotaFiles.push_back(v);
+        } else if (a == "--gma") {
+            if (!value(v))
+                return std::nullopt;
+            o.gmaFiles.push_back(v);
+        } else if (a == "--chunk-bytes") {
+            if (!value(v))
+                return std::nullopt;
+            std::size_t n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size() || n == 0) {
+                error = "--chunk-bytes takes a whole number above 0";
+                return std::nullopt;
+            }
+            o.chunkBytes = n;
+        } else if (a == "--mute-all") {
+            o.muteAll = true;
+        } else if (a == "--mute-rbn") {
+            o.muteRbn = true;
+        } else {
+            error = "unknown argument: " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+Replay::Replay(Files& files)
+    : client(Ports{cluster, rbn, sound, http, opener, errors, files})
+{
+}
+
+std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes)
+{
+    std::vector<std::string> reads;
+    if (chunkBytes > 0) {
+        for (std::size_t i = 0; i < data.size(); i += chunkBytes)
+            reads.push_back(data.substr(i, chunkBytes));
+        return reads;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n' || data[i] == '\r') {
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+            reads.push_back(data.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < data.size())
+        reads.push_back(data.substr(start));
+    return reads;
+}
+
+namespace {
+
+std::optional<std::string> readInput(const std::string& path, std::string& error)
+{
+    DiskFiles disk;
+    auto content = disk.read(path);
+    if (!content)
+        error = "cannot read " + path;
+    return content;
+}
+
+}  // namespace
+
+bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
+{
+    std::optional<std::string> clusterData;
+    std::optional<std::string> rbnData;
+    if (options.clusterFile && !(clusterData = readInput(*options.clusterFile, error)))
+        return false;
+    if (options.rbnFile && !(rbnData = readInput(*options.rbnFile, error)))
+        return false;
+    std::vector<std::string> sota;
+    std::vector<std::string> gma;
+    for (const auto& f : options.sotaFiles) {
+        auto c = readInput(f, error);
+        if (!c)
+            return false;
+        sota.push_back(std::move(*c));
+    }
+    for (const auto& f : options.gmaFiles) {
+        auto c = readInput(f, error);
+        if (!c)
+            return false;
+        gma.push_back(std::move(*c));
+    }
+    for (auto& body : sota)
+        replay.http.queue("/spots.php", std::move(body));
+    for (auto& body : gma)
+        replay.http.queue("/gma_spots.csv", std::move(body));
+
+    Client& client = replay.client;
+    client.setMuteAll(options.muteAll);
+    client.setMuteRbn(options.muteRbn);
+    client.FormShow();
+
+    if (clusterData)
+        for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes))
+            client.TelnetReceive(read);
+    return true;
+}
+
+namespace {
+
+void appendStringArray(std::string& out, const auto& items)
+{
+    out += '[';
+    bool first = true;
+    for (const auto& s : items) {
+        if (!first)
+            out += ", ";
+        first = false;
+        appendJsonString(out, s);
+    }
+    out += ']';
+}
+
+void appendPage(std::string& out, const ViewModel& views, PageIndex p, bool& first)
+{
+    if (!first)
+        out += ",\n    ";
+    first = false;
+    out += "{\"page\": ";
+    appendJsonString(out, pageName(p));
+    out += ", \"caption\": ";
+    appendJsonString(out, views.caption(p));
+    out += ", \"visible\": ";
+    out += views.pageVisible(p) ? "true" : "false";
+    out += '}';
+}
+
+}  // namespace
+
+std::string replayJson(const Replay& replay)
+{
+    const Context& ctx = replay.client.context();
+    const ViewModel& views = ctx.views;
+    std::string out = "{\n  \"caption\": ";
+    appendJsonString(out, ctx.windowCaption);
+
+    out += ",\n  \"pages\": [\n    ";
+    bool first = true;
+    for (PageIndex p : mainPages()) {
+        appendPage(out, views, p, first);
+        if (p >= kGroupPageBase && p < kTestPage) {
+            const Group g = static_cast<Group>(p - kGroupPageBase + 1);
+            for (const auto& v : viewCatalogue())
+                if (v.group == g)
+                    appendPage(out, views, pageOf(v.id), first);
+        }
+    }
+    out += "\n  ]";
+
+    out += ",\n  \"views\": {";
+    first = true;
+    for (const auto& v : viewCatalogue()) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        appendJsonString(out, v.name);
+        out += ": ";
+        appendStringArray(out, views.view(v.id).lines());
+    }
+    out += "\n  }";
+
+    out += ",\n  \"labels\": {\"Label1\": ";
+    appendJsonString(out, ctx.label1);
+    out += ", \"Label2\": ";
+    appendJsonString(out, ctx.label2);
+    out += ", \"Panel1\": ";
+    out += ctx.panel1Visible ? "true" : "false";
+    out += "}";
+
+    out += ",\n  \"hosts\": ";
+    appendStringArray(out, ctx.hosts);
+
+    out += ",\n  \"sounds\": [";
+    first = true;
+    for (const auto& r : replay.sound.requests) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        out += "{\"file\": ";
+        appendJsonString(out, r.file);
+        out += ", \"wait\": ";
+        out += r.wait ? "true" : "false";
+        out += '}';
+    }
+    out += replay.sound.requests.empty() ? "]" : "\n  ]";
+
+    out += ",\n  \"sent\": {\"cluster\": ";
+    appendStringArray(out, replay.cluster.sent);
+    out += ", \"rbn\": ";
+    appendStringArray(out, replay.rbn.sent);
+    out += "}";
+
+    out += ",\n  \"opened\": ";
+    appendStringArray(out, replay.opener.opened);
+    out += ",\n  \"errors\": ";
+    appendStringArray(out, replay.errors.messages);
+    out += "\n}\n";
+    return out;
+}
+
+}  // namespace korvane

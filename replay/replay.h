@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/client.h"
+#include "app/textfile.h"
+#include "replay/fakes.h"
+
+// The headless replay: start-up loading in a working directory, then a
+// recorded cluster and RBN session fed through the receive handlers.
+namespace korvane {
+
+struct ReplayOptions {
+    std::string dir = ".";
+    std::optional<std::string> clusterFile;
+    std::optional<std::string> rbnFile;
+    std::vector<std::string> sotaFiles;
+    std::vector<std::string> gmaFiles;
+    std::size_t chunkBytes = 0;  // 0: one read per line, line end included
+    bool muteAll = false;
+    bool muteRbn = false;
+};
+
+// Parses the command line; on a usage error returns nullopt and sets error.
+std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& args, std::string& error);
+
+// Everything a replay needs, with its fakes.
+struct Replay {
+    explicit Replay(Files& files);
+
+    RecordingConnection cluster;
+    RecordingConnection rbn;
+    RecordingSoundPlayer sound;
+    ScriptedHttpClient http;
+    RecordingOpener opener;
+    RecordingErrorReport errors;
+    Client client;
+};
+
+// Cuts a recording into reads: chunkBytes bytes each, or one line each
+// (line end included) when chunkBytes is 0.
+std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes);
+
+// Runs the start-up and feeds the files; returns false when an input file
+// cannot be read (error is set).
+bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
+
+// The state after the replay as one JSON document.
+std::string replayJson(const Replay& replay);
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+#include "support.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace korvane::test {
+
+Harness::Harness() : replay(files) {}
+
+void Harness::basicDir(std::string settings, std::string alerts, std::string patterns)
+{
+    file("korvane.cfg", std::move(settings));
+    file("kralert.cfg", std::move(alerts));
+    file("krpattern.cfg", std::move(patterns));
+    file("images/green.bmp", "BM");
+    file("images/red.bmp", "BM");
+}
+
+std::vector<std::string> Harness::linesOf(ViewId id)
+{
+    const auto& l = lines(id);
+    return {l.begin(), l.end()};
+}
+
+std::string sourcePath(const std::string& relative) { return std::string(KORVANE_SOURCE_DIR) + "/" + relative; }
+
+std::string readSourceFile(const std::string& relative)
+{
+    std::ifstream in(sourcePath(relative), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("missing test file " + relative);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace korvane::test
