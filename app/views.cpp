@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/text.h"
+
 namespace korvane {
 
 std::size_t SpotView::screenLines(std::string_view text)
@@ -52,8 +54,24 @@ void ViewModel::changed(ViewId id)
         setCaption(pageOf(spec.group), groupSpec(spec.group).marker);
 }
 
+namespace {
+
+// Views hold UTF-8: received bytes that are not valid UTF-8 are read as
+// Windows-1252 on their way in.
+void ensureUtf8(std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            text = wireToUtf8(text);
+            return;
+        }
+}
+
+}  // namespace
+
 void ViewModel::append(ViewId id, std::string text)
 {
+    ensureUtf8(text);
     SpotView& v = view(id);
     const auto cap = static_cast<std::size_t>(cap_);
     while (v.lines_.size() > cap) {
@@ -67,6 +85,7 @@ void ViewModel::append(ViewId id, std::string text)
 
 void ViewModel::appendUncapped(ViewId id, std::string text)
 {
+    ensureUtf8(text);
     SpotView& v = view(id);
     v.lines_.push_back(std::move(text));
     ++v.appendedTotal_;

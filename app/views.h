@@ -51,7 +51,8 @@ public:
     std::int32_t cap() const { return cap_; }
 
     // Capped append: while the view holds more lines than the cap, its first
-    // line goes; then text is added.
+    // line goes; then text is added. Text that is not valid UTF-8 is read as
+    // Windows-1252, so writers may pass received bytes as they are.
     void append(ViewId id, std::string text);
     void appendUncapped(ViewId id, std::string text);
     // Capped append to MemoProto, only while the "Proto" tab is not hidden.
