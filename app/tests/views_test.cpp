@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 #include "app/catalogue.h"
@@ -63,6 +65,312 @@ TEST(CappedAppend, UncappedGrowsUntilTheNextCappedAppendTrims)
     EXPECT_EQ(m.view(ViewId::MemoIOTA).size(), 5u);
     m.append(ViewId::MemoIOTA, "c");
     EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), (std::vector<std::string>{"u3", "u4", "c"}));
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+struct MarkCase {
+    ViewId view;
+    std::string_view pageMarker;   // empty: no marker
+    std::string_view groupMarker;  // empty: the group is not marked
+};
+
+std::ostream& operator<<(std::ostream& os, const MarkCase& c) { return os << viewSpec(c.view).name; }
+
+class Marking : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(Marking, AnAppendMarksThePageAndItsGroup)
+{
+    const MarkCase& c = GetParam();
+    ViewModel m;
+    m.setCap(10);
+    m.append(c.view, "line");
+    const ViewSpec& spec = viewSpec(c.view);
+    const std::string_view expectedPage = c.pageMarker.empty() ? startCaption(pageOf(c.view)) : c.pageMarker;
+    EXPECT_EQ(m.caption(pageOf(c.view)), expectedPage);
+    for (const auto& g : groupCatalogue()) {
+        const bool marked = !c.groupMarker.empty() && spec.group == g.group;
+        EXPECT_EQ(m.caption(pageOf(g.group)), marked ? g.marker : g.caption) << g.page;
+    }
+}
+
+const MarkCase kMarkCases[] = {
+    {ViewId::MemoDX, "", ""},
+    {ViewId::MemoIOTA, "*IOTA", "*Awards"},
+    {ViewId::MemoWFF, "*WFF", "*Awards"},
+    {ViewId::MemoRDA, "*RDA", "*Awards"},
+    {ViewId::MemoCOTA, "*COTA", "*Awards"},
+    {ViewId::MemoSOTA, "*SOTA", "*Awards"},
+    {ViewId::MemoGMA, "*GMA", "*Awards"},
+    {ViewId::MemoWLOTA, "*WLOTA", "*Awards"},
+    {ViewId::MemoProto, "*Proto", ""},
+    {ViewId::Memo2200m, "*2200", "*HF"},
+    {ViewId::Memo160m, "*160", "*HF"},
+    {ViewId::Memo80m, "*80", "*HF"},
+    {ViewId::Memo60m, "*60", "*HF"},
+    {ViewId::Memo40m, "*40", "*HF"},
+    {ViewId::Memo30m, "*30", "*HF"},
+    {ViewId::Memo20m, "*20", "*HF"},
+    {ViewId::Memo17m, "*17", "*HF"},
+    {ViewId::Memo15m, "*15", "*HF"},
+    {ViewId::Memo12m, "*12", "*HF"},
+    {ViewId::Memo10m, "*10", "*HF"},
+    {ViewId::MemoDigi, "*Digital", "*HF"},
+    {ViewId::Memo6m, "*6m", "*VHF"},
+    {ViewId::Memo4m, "*4m", "*VHF"},
+    {ViewId::Memo2m, "*2m", "*VHF"},
+    {ViewId::Memo70cm, "*70cm", "*VHF"},
+    {ViewId::MemoUHF, "*UHF", "*VHF"},
+    {ViewId::MemoAurora, "*Aurora", "*VHF"},
+    {ViewId::MemoEME, "*EME", "*VHF"},
+    {ViewId::MemoSAT, "*SAT", "*VHF"},
+    {ViewId::MemoMS, "*MS", "*VHF"},
+    {ViewId::MemoWWV, "*WWV", "*WWV"},
+    {ViewId::MemoWCY, "*WCY", "*WWV"},
+    {ViewId::MemoRBNAll, "*ALL", "*RBN"},
+    {ViewId::Memo160RBN, "*160", "*RBN"},
+    {ViewId::Memo80RBN, "*80", "*RBN"},
+    {ViewId::Memo60RBN, "*60", "*RBN"},
+    {ViewId::Memo40RBN, "*40", "*RBN"},
+    {ViewId::Memo30RBN, "*30", "*RBN"},
+    {ViewId::Memo20RBN, "*20", "*RBN"},
+    {ViewId::Memo17RBN, "*17", "*RBN"},
+    {ViewId::Memo15RBN, "*15", "*RBN"},
+    {ViewId::Memo12RBN, "*12", "*RBN"},
+    {ViewId::Memo10RBN, "*10", "*RBN"},
+    {ViewId::Memo6RBN, "*6m", "*RBN"},
+    {ViewId::MemoALL, "*ALL", ""},
+    {ViewId::MemoGMAwatch, "*GMAwatch", ""},
+    {ViewId::MemoSOTAwatch, "*SOTAwatch", ""},
+    {ViewId::MemoAlerts, "*Alerts", ""},
+    {ViewId::MemoInfo, "*Infos", ""},
+};
+static_assert(std::size(kMarkCases) == kViewCount);
+
+INSTANTIATE_TEST_SUITE_P(EveryView, Marking, ::testing::ValuesIn(kMarkCases),
+                         [](const auto& info) { return std::string(viewSpec(info.param.view).name); });
+
+TEST(Marking, WlotaLosesItsAccessKeyAtTheFirstMarkOrClear)
+{
+    ViewModel m;
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoWLOTA)), "W&LOTA");
+    m.append(ViewId::MemoWLOTA, "x");
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoWLOTA)), "*WLOTA");
+    m.pageSelected(pageOf(ViewId::MemoWLOTA));
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoWLOTA)), "WLOTA");
+
+    ViewModel cleared;
+    cleared.pageSelected(pageOf(ViewId::MemoWLOTA));
+    EXPECT_EQ(cleared.caption(pageOf(ViewId::MemoWLOTA)), "WLOTA");
+}
+
+TEST(Marking, ProtoLogWritesOnlyWhileItsTabIsShown)
+{
+    ViewModel m;
+    m.setCap(10);
+    m.addMemoProto("one");
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoProto)), "*Proto");
+    EXPECT_EQ(m.caption(pageOf(Group::Awards)), "Awards");
+    m.hidePage(pageOf(ViewId::MemoProto));
+    m.addMemoProto("two");
+    EXPECT_EQ(linesOf(m, ViewId::MemoProto), std::vector<std::string>{"one"});
+    // Other hidden pages keep collecting.
+    m.hidePage(pageOf(ViewId::MemoEME));
+    m.append(ViewId::MemoEME, "eme");
+    EXPECT_EQ(m.view(ViewId::MemoEME).size(), 1u);
+}
+
+// Every view marked, then one page selected: which captions are plain again
+// and what happens to the command line.
+struct SelectCase {
+    std::string_view name;
+    std::string_view page;
+    std::vector<std::string_view> plain;  // pages whose caption is plain afterwards
+    std::optional<bool> commandLineShown; // nullopt: unchanged (stays hidden from the preset)
+    std::optional<bool> toCluster;        // nullopt: unchanged
+};
+
+std::ostream& operator<<(std::ostream& os, const SelectCase& c) { return os << c.name; }
+
+ViewModel allMarked()
+{
+    ViewModel m;
+    m.setCap(100);
+    for (const auto& v : viewCatalogue())
+        m.append(v.id, "x");
+    return m;
+}
+
+class Selecting : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(Selecting, FollowsTheSelectionTable)
+{
+    const SelectCase& c = GetParam();
+    ViewModel m = allMarked();
+    // Start from a hidden command line aimed at the RBN, so "unchanged" shows.
+    m.pageSelected(pageOf(Group::HF));
+    m.setCommandToCluster(false);
+    std::array<std::string, kPageCount> before;
+    for (PageIndex p = 0; p < kPageCount; ++p)
+        before[p] = m.caption(p);
+    const bool toClusterBefore = m.commandToCluster();
+
+    m.pageSelected(pageByName(c.page));
+
+    for (PageIndex p = 0; p < kPageCount; ++p) {
+        const bool plain = std::find(c.plain.begin(), c.plain.end(), pageName(p)) != c.plain.end();
+        EXPECT_EQ(m.caption(p), plain ? std::string(plainCaption(p)) : before[p]) << pageName(p);
+    }
+    EXPECT_EQ(m.commandLineVisible(), c.commandLineShown.value_or(false));
+    EXPECT_EQ(m.commandLineEnabled(), c.commandLineShown.value_or(false));
+    EXPECT_EQ(m.commandToCluster(), c.toCluster.value_or(toClusterBefore));
+}
+
+const SelectCase kSelectCases[] = {
+    {"DX", "TabSheet17", {"TabSheet19"}, true, true},
+    {"Awards", "TabSheet18", {"TabSheet19"}, false, std::nullopt},
+    {"HF", "TabSheet19", {"TabSheet19"}, false, std::nullopt},
+    {"VHF", "TabSheet20", {"TabSheet19", "TabSheet20"}, false, std::nullopt},
+    {"WWV", "TabSheet31", {"TabSheet19", "TabSheet31"}, false, std::nullopt},
+    {"ALL", "TabSheet14", {"TabSheet19", "TabSheet14"}, false, std::nullopt},
+    {"GMAwatch", "TabSheet59", {"TabSheet19", "TabSheet59"}, false, std::nullopt},
+    {"SOTAwatch", "TabSheet9", {"TabSheet19", "TabSheet9"}, false, std::nullopt},
+    {"Alerts", "TabSheet42", {"TabSheet19", "TabSheet42"}, false, std::nullopt},
+    {"Infos", "TabSheet57", {"TabSheet19", "TabSheet57"}, false, std::nullopt},
+    {"RBNGroupWithAllSelected", "TabSheet44", {"TabSheet19", "TabSheet44"}, true, false},
+    {"IOTA", "TabSheet3", {"TabSheet19", "TabSheet3", "TabSheet18"}, std::nullopt, std::nullopt},
+    {"WFF", "TabSheet4", {"TabSheet19", "TabSheet4", "TabSheet18"}, std::nullopt, std::nullopt},
+    {"WLOTA", "TabSheet43", {"TabSheet19", "TabSheet43", "TabSheet18"}, std::nullopt, std::nullopt},
+    {"Proto", "TabSheet12", {"TabSheet19", "TabSheet12"}, std::nullopt, std::nullopt},
+    {"Band160", "TabSheet21", {"TabSheet19", "TabSheet21"}, std::nullopt, std::nullopt},
+    {"Digital", "TabSheet10", {"TabSheet19", "TabSheet10"}, std::nullopt, std::nullopt},
+    {"Band6m", "TabSheet11", {"TabSheet19", "TabSheet11", "TabSheet20"}, std::nullopt, std::nullopt},
+    {"MS", "TabSheet37", {"TabSheet19", "TabSheet37", "TabSheet20"}, std::nullopt, std::nullopt},
+    {"WCY", "TabSheet41", {"TabSheet19", "TabSheet41"}, std::nullopt, std::nullopt},
+    {"RbnAll", "TabSheet45", {"TabSheet19", "TabSheet44", "TabSheet45"}, true, false},
+    {"Rbn160", "TabSheet46", {"TabSheet19", "TabSheet44", "TabSheet46"}, false, std::nullopt},
+    {"Rbn6m", "TabSheet56", {"TabSheet19", "TabSheet44", "TabSheet56"}, false, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Selecting, ::testing::ValuesIn(kSelectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Selecting, RbnGroupHidesTheCommandLineWhenABandPageIsSelectedInside)
+{
+    ViewModel m;
+    m.pageSelected(pageOf(ViewId::Memo40RBN));
+    m.pageSelected(pageOf(ViewId::MemoDX));
+    EXPECT_TRUE(m.commandToCluster());
+    m.pageSelected(pageOf(Group::RBN));
+    EXPECT_FALSE(m.commandLineVisible());
+    EXPECT_FALSE(m.commandToCluster());
+}
+
+TEST(Selecting, TestPageDoesNothing)
+{
+    ViewModel m = allMarked();
+    m.pageSelected(kTestPage);
+    EXPECT_TRUE(m.commandLineVisible());
+    EXPECT_TRUE(m.commandToCluster());
+    EXPECT_EQ(m.caption(pageOf(Group::HF)), "*HF");
+}
+
+struct EnterCase {
+    std::string_view name;
+    ViewModel::EnterTarget target;
+    std::string_view selectFirst;         // a page selected before (empty: the start selection)
+    std::vector<std::string_view> plain;  // pages plain afterwards (besides those the preselection cleared)
+    std::optional<bool> commandLineShown;
+    std::optional<bool> toCluster;
+    bool falseLine;
+};
+
+std::ostream& operator<<(std::ostream& os, const EnterCase& c) { return os << c.name; }
+
+class Entering : public ::testing::TestWithParam<EnterCase> {};
+
+TEST_P(Entering, FollowsTheEnterTable)
+{
+    const EnterCase& c = GetParam();
+    ViewModel m;
+    m.setCap(100);
+    if (!c.selectFirst.empty())
+        m.pageSelected(pageByName(c.selectFirst));
+    m.pageSelected(pageOf(Group::HF));  // command line hidden, target unchanged
+    m.setCommandToCluster(true);
+    for (const auto& v : viewCatalogue())
+        m.append(v.id, "x");
+    std::array<std::string, kPageCount> before;
+    for (PageIndex p = 0; p < kPageCount; ++p)
+        before[p] = m.caption(p);
+    const auto rbnLines = m.view(ViewId::MemoRBNAll).size();
+
+    m.entered(c.target);
+
+    for (PageIndex p = 0; p < kPageCount; ++p) {
+        const bool plain = std::find(c.plain.begin(), c.plain.end(), pageName(p)) != c.plain.end();
+        EXPECT_EQ(m.caption(p), plain ? std::string(plainCaption(p)) : before[p]) << pageName(p);
+    }
+    EXPECT_EQ(m.commandLineVisible(), c.commandLineShown.value_or(false));
+    EXPECT_EQ(m.commandToCluster(), c.toCluster.value_or(true));
+    if (c.falseLine) {
+        ASSERT_EQ(m.view(ViewId::MemoRBNAll).size(), rbnLines + 1);
+        EXPECT_EQ(m.view(ViewId::MemoRBNAll).lines().back(), "FALSE");
+    } else {
+        EXPECT_EQ(m.view(ViewId::MemoRBNAll).size(), rbnLines);
+    }
+}
+
+using ET = ViewModel::EnterTarget;
+const EnterCase kEnterCases[] = {
+    {"AwardsOnIota", ET::PageControl1, "", {"TabSheet3", "TabSheet18"}, std::nullopt, std::nullopt, false},
+    {"AwardsOnWff", ET::PageControl1, "TabSheet4", {"TabSheet18"}, std::nullopt, std::nullopt, false},
+    {"HfOn2200", ET::PageControl3, "", {"TabSheet1", "TabSheet19"}, std::nullopt, std::nullopt, false},
+    {"HfOn20", ET::PageControl3, "TabSheet26", {"TabSheet19"}, std::nullopt, std::nullopt, false},
+    {"VhfOn6m", ET::PageControl5, "", {"TabSheet11", "TabSheet20"}, std::nullopt, std::nullopt, false},
+    {"VhfOnEme", ET::PageControl5, "TabSheet39", {"TabSheet20"}, std::nullopt, std::nullopt, false},
+    {"WwvOnWcy", ET::PageControl4, "TabSheet41", {"TabSheet40"}, std::nullopt, std::nullopt, false},
+    {"RbnOnAll", ET::PageControl6, "", {"TabSheet44", "TabSheet45"}, true, false, false},
+    {"RbnOn160", ET::PageControl6, "TabSheet46", {"TabSheet46"}, false, false, true},
+    {"Proto", ET::MemoProto, "", {"TabSheet12"}, std::nullopt, std::nullopt, false},
+    {"Page15", ET::TabSheet28, "", {"TabSheet28", "TabSheet19"}, std::nullopt, std::nullopt, false},
+    {"Page10", ET::TabSheet30, "", {"TabSheet30", "TabSheet19"}, std::nullopt, std::nullopt, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Entering, ::testing::ValuesIn(kEnterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Entering, RbnOnABandPageMarksAllAndRbnAgainThroughTheFalseLine)
+{
+    ViewModel m;
+    m.setCap(100);
+    m.pageSelected(pageOf(ViewId::Memo160RBN));
+    m.append(ViewId::Memo160RBN, "spot");
+    m.entered(ET::PageControl6);
+    EXPECT_EQ(m.caption(pageOf(ViewId::Memo160RBN)), "160");
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoRBNAll)), "*ALL");
+    EXPECT_EQ(m.caption(pageOf(Group::RBN)), "*RBN");
+    EXPECT_FALSE(m.commandLineVisible());
+}
+
+TEST(ChangeTracking, ReportsChangedViewsOnceAndCountsRemovedScreenLines)
+{
+    ViewModel m;
+    m.setCap(1);
+    (void)m.takeChanges();
+    m.append(ViewId::MemoALL, "a\r\nb");
+    m.append(ViewId::MemoALL, "c");
+    m.append(ViewId::MemoALL, "d");
+    auto c = m.takeChanges();
+    EXPECT_EQ(c.views, std::vector<ViewId>{ViewId::MemoALL});
+    EXPECT_TRUE(c.pages);
+    EXPECT_EQ(m.view(ViewId::MemoALL).appendedTotal(), 3u);
+    EXPECT_EQ(m.view(ViewId::MemoALL).removedScreenLines(), 2u);
+    EXPECT_TRUE(m.takeChanges().views.empty());
 }
 
 }  // namespace
