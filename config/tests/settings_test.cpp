@@ -1,0 +1,236 @@
+#include "config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace korvane {
+namespace {
+
+using test::Harness;
+
+// Loads settings (with an empty alert file) and returns the harness.
+struct Loaded {
+    explicit Loaded(std::string settings)
+    {
+        h.basicDir(std::move(settings));
+        ok = h.client().guarded([&] { LoadIni(h.ctx()); });
+    }
+    Harness h;
+    bool ok = false;
+};
+
+struct SwitchCase {
+    std::string_view line;
+    std::string_view hiddenPage;  // empty: nothing hidden
+};
+
+std::ostream& operator<<(std::ostream& os, const SwitchCase& c) { return os << c.line; }
+
+class PageSwitch : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(PageSwitch, HidesItsPageOnly)
+{
+    Loaded l(std::string(GetParam().line) + "\n");
+    ASSERT_TRUE(l.ok);
+    for (PageIndex p = 0; p < kPageCount; ++p) {
+        if (p == kTestPage)
+            continue;
+        EXPECT_EQ(l.h.views().pageVisible(p), pageName(p) != GetParam().hiddenPage) << pageName(p);
+    }
+}
+
+const SwitchCase kSwitches[] = {
+    {"IOTA=off", "TabSheet3"},   {"WFF=off", "TabSheet4"},    {"RDA=off", "TabSheet5"},
+    {"WLOTA=off", "TabSheet43"}, {"COTA=off", "TabSheet7"},   {"SOTA=off", "TabSheet8"},
+    {"ALL=off", "TabSheet14"},   {"WWV=off", "TabSheet31"},   {"Digi=off", "TabSheet10"},
+    {"EME=off", "TabSheet39"},   {"Aurora=off", "TabSheet38"}, {"Aurora=of", "TabSheet38"},
+    {"Proto=off", "TabSheet12"}, {"IOTA=offline", "TabSheet3"}, {"aurora=off", ""},
+    {" IOTA=off", ""},           {"IOTA = off", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, PageSwitch, ::testing::ValuesIn(kSwitches));
+
+TEST(Settings, ValueKeysStoreTrimmedCutValuesAndLogThem)
+{
+    Loaded l("maxlines=200\n"
+             "rbndxflood= 42 \n"
+             "mycall=ABCDEFGHIJKLMNOPQRSTUVWXY\n"
+             "myloc=JO62QM\n"
+             "miles=1\n"
+             "locator=JO62\n"
+             "refresh=30\n"
+             "circles=4\n"
+             "ctyinfo=example.org/cty.php\n"
+             "iotafile=  iota.csv\t\n"
+             "maxlines = 300\n");
+    ASSERT_TRUE(l.ok);
+    const MainSettings& s = l.h.ctx().settings;
+    EXPECT_EQ(s.maxlines, 200);
+    EXPECT_EQ(l.h.views().cap(), 200);
+    EXPECT_EQ(s.rbndxflood, 42);
+    EXPECT_EQ(s.mycall, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(s.myloc, "JO62QM");
+    EXPECT_EQ(s.miles, "1");
+    EXPECT_EQ(s.locator, "JO62");
+    EXPECT_EQ(s.refresh, "30");
+    EXPECT_EQ(s.circles, "4");
+    EXPECT_EQ(s.ctyinfo, "example.org/cty.php");
+    EXPECT_EQ(s.iotafile, "iota.csv");
+
+    const std::vector<std::string> expected{
+        "maxlines = 200",
+        "maxlines=200",
+        "RBN DX Flood = 42",
+        "rbndxflood= 42 ",
+        "mycall = ABCDEFGHIJKLMNOPQRST",
+        "mycall=ABCDEFGHIJKLMNOPQRSTUVWXY",
+        "myloc = JO62QM",
+        "myloc=JO62QM",
+        "miles = 1",
+        "miles=1",
+        "locator = JO62",
+        "locator=JO62",
+        "refresh = 30",
+        "refresh=30",
+        "circles = 4",
+        "circles=4",
+        "ctyinfo = example.org/cty.php",
+        "ctyinfo=example.org/cty.php",
+        "IOTA data = iota.csv",
+        "iotafile=  iota.csv\t",
+        "maxlines = 300",
+    };
+    EXPECT_EQ(l.h.linesOf(ViewId::MemoProto), expected);
+}
+
+TEST(Settings, TextFieldsCutAtTheirWidths)
+{
+    const std::string longText(150, 'x');
+    Loaded l("ctyinfo=" + longText + "\niotafile=" + longText + "\nlocator=" + longText + "\n");
+    EXPECT_EQ(l.h.ctx().settings.ctyinfo.size(), 100u);
+    EXPECT_EQ(l.h.ctx().settings.iotafile.size(), 100u);
+    EXPECT_EQ(l.h.ctx().settings.locator.size(), 20u);
+}
+
+TEST(Settings, ServerListInFileOrderFirstSelected)
+{
+    Loaded l("DXC=a.example:7300\nDXC= b.example:23 \nDXC=c.example:8000\n");
+    EXPECT_EQ(l.h.ctx().hosts, (std::vector<std::string>{"a.example:7300", "b.example:23", "c.example:8000"}));
+    EXPECT_EQ(l.h.ctx().hostIndex, 0);
+}
+
+TEST(Settings, NoServersNoSelectionAndDefaultsWithoutKeys)
+{
+    Loaded l("nothing here\n");
+    ASSERT_TRUE(l.ok);
+    EXPECT_TRUE(l.h.ctx().hosts.empty());
+    EXPECT_EQ(l.h.ctx().hostIndex, -1);
+    EXPECT_EQ(l.h.ctx().settings.maxlines, 0);
+    EXPECT_EQ(l.h.ctx().settings.rbndxflood, 0);
+    EXPECT_EQ(l.h.ctx().settings.rbnhost, "telnet.reversebeacon.net");
+    // No cap line: every capped append keeps only the newest text.
+    l.h.views().append(ViewId::Memo20m, "1");
+    l.h.views().append(ViewId::Memo20m, "2");
+    EXPECT_EQ(l.h.linesOf(ViewId::Memo20m), std::vector<std::string>{"2"});
+}
+
+TEST(Settings, ServiceAddressesAreKeysOfTheSameFile)
+{
+    Loaded l("rbnhost=rbn.example\nsotaurl=http://sota.example\ngmaurl=http://gma.example\n"
+             "lookupurl=http://calls.example\niotaurl=http://iota.example\n"
+             "sotainfourl=http://si.example\ngmainfourl=http://gi.example\nsotamapurl=http://map.example\n");
+    const MainSettings& s = l.h.ctx().settings;
+    EXPECT_EQ(s.rbnhost, "rbn.example");
+    EXPECT_EQ(s.sotaurl, "http://sota.example");
+    EXPECT_EQ(s.gmaurl, "http://gma.example");
+    EXPECT_EQ(s.lookupurl, "http://calls.example");
+    EXPECT_EQ(s.iotaurl, "http://iota.example");
+    EXPECT_EQ(s.sotainfourl, "http://si.example");
+    EXPECT_EQ(s.gmainfourl, "http://gi.example");
+    EXPECT_EQ(s.sotamapurl, "http://map.example");
+    EXPECT_EQ(l.h.linesOf(ViewId::MemoGMAwatch), std::vector<std::string>{"German Mountain Award - http://gma.example"});
+}
+
+TEST(Settings, ProtoOffFirstLogsNothing)
+{
+    Loaded l("Proto=of\nmaxlines=10\n");
+    EXPECT_FALSE(l.h.views().pageVisible(pageOf(ViewId::MemoProto)));
+    EXPECT_TRUE(l.h.linesOf(ViewId::MemoProto).empty());
+}
+
+TEST(Settings, ProtoOffLaterKeepsTheLinesBeforeIt)
+{
+    Loaded l("maxlines=10\nProto=off\nmycall=X\n");
+    EXPECT_EQ(l.h.linesOf(ViewId::MemoProto), (std::vector<std::string>{"maxlines = 10", "maxlines=10"}));
+}
+
+struct BadInteger {
+    std::string_view name;
+    std::string settings;
+    std::string message;
+    std::int32_t maxlinesAfter;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadInteger& c) { return os << c.name; }
+
+class BadIntegers : public ::testing::TestWithParam<BadInteger> {};
+
+TEST_P(BadIntegers, StopTheReadingWithTheConversionMessage)
+{
+    const BadInteger& c = GetParam();
+    Harness h;
+    h.basicDir(c.settings, "dx=on\n");
+    EXPECT_FALSE(h.client().guarded([&] { LoadIni(h.ctx()); }));
+    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(h.ctx().settings.maxlines, c.maxlinesAfter);
+    // The lines after it, the alert file and the server selection are not reached.
+    EXPECT_FALSE(h.ctx().alerts.dx);
+    EXPECT_EQ(h.ctx().hostIndex, -1);
+    EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
+}
+
+const BadInteger kBadIntegers[] = {
+    {"Letters", "DXC=a:1\nmaxlines=abc\nmycall=X\n", "\"abc\" is an invalid integer", 0},
+    {"Decimal", "maxlines=7\nrbndxflood=1.5\n", "\"1.5\" is an invalid integer", 7},
+    {"Empty", "maxlines=\n", "\"\" is an invalid integer", 0},
+    {"TooLarge", "maxlines=2147483648\n", "\"2147483648\" is an invalid integer", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, BadIntegers, ::testing::ValuesIn(kBadIntegers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, NegativeMaxlinesIsStoredAndCapsAsZero)
+{
+    Loaded l("maxlines=-3\n");
+    EXPECT_EQ(l.h.ctx().settings.maxlines, -3);
+    EXPECT_EQ(l.h.views().cap(), 0);
+    l.h.views().append(ViewId::MemoDX, "a");
+    l.h.views().append(ViewId::MemoDX, "b");
+    EXPECT_EQ(l.h.linesOf(ViewId::MemoDX), std::vector<std::string>{"b"});
+}
+
+TEST(Settings, MissingFileAppliesNothing)
+{
+    Harness h;
+    h.file("kralert.cfg", "dx=on\n");
+    EXPECT_FALSE(h.client().guarded([&] { LoadIni(h.ctx()); }));
+    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
+    EXPECT_FALSE(h.ctx().alerts.dx);
+    EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
+}
+
+TEST(Settings, MissingAlertFileStopsAfterTheSettings)
+{
+    Harness h;
+    h.file("korvane.cfg", "maxlines=5\nDXC=a:1\n");
+    EXPECT_FALSE(h.client().guarded([&] { LoadIni(h.ctx()); }));
+    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(h.ctx().settings.maxlines, 5);
+    EXPECT_EQ(h.ctx().hosts.size(), 1u);
+    EXPECT_EQ(h.ctx().hostIndex, -1);
+    EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
+}
+
+}  // namespace
+}  // namespace korvane
