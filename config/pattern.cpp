@@ -1,16 +1,101 @@
 #include "config/pattern.h"
 
 #include "app/context.h"
+#include "app/text.h"
 #include "app/textfile.h"
 
 namespace korvane {
 
-PatternRule parsePatternRule(std::string_view) { return {}; }
+namespace {
+
+constexpr std::size_t kFieldWidth = 40;
+
+// The text before the next comma, which is then removed with its comma; empty
+// (and nothing removed) when no comma is left.
+std::string takeField(std::string_view& rest)
+{
+    const auto comma = rest.find(',');
+    if (comma == std::string_view::npos)
+        return {};
+    std::string field(cut(rest.substr(0, comma), kFieldWidth));
+    rest.remove_prefix(comma + 1);
+    return field;
+}
+
+bool isRuleLine(std::string_view line) { return line.size() >= 2 && line[0] != '#'; }
+
+}  // namespace
+
+PatternRule parsePatternRule(std::string_view line)
+{
+    PatternRule rule;
+    std::string_view rest = line;
+    rule.category = takeField(rest);
+    rule.pattern = takeField(rest);
+    rule.sound = takeField(rest);
+    rule.toAlerts = cut(trimmedView(rest), kFieldWidth) == "Y";
+    return rule;
+}
 
 void LoadPattern(Context& ctx)
 {
     ctx.rules.clear();
-    readFileOrThrow(ctx.ports.files, kPatternFile);
+    const std::string text = readFileOrThrow(ctx.ports.files, kPatternFile);
+    for (std::string_view line : splitLines(text)) {
+        if (!isRuleLine(line))
+            continue;
+        ctx.rules.push_back(parsePatternRule(upperCased(line)));
+        ctx.addMemoProto(std::string(line));
+    }
+}
+
+PreparedComment::PreparedComment(std::string_view comment) : text_(comment)
+{
+    digitsEnd_.reserve(comment.size() + 1);
+    for (char c : comment)
+        digitsEnd_ += (c >= '0' && c <= '9') ? '#' : c;
+    digitsEnd_ += ' ';
+}
+
+bool matchRule(Context& ctx, const PatternRule& rule, const PreparedComment& comment)
+{
+    // The trace costs six lines per rule and spot; nothing of it is built
+    // while the Proto page is hidden.
+    const bool trace = ctx.views.protoShown();
+    const std::string_view pattern = rule.pattern;
+    if (trace) {
+        const std::string bar = "|";
+        ctx.addMemoProto(" ");
+        ctx.addMemoProto("RM1: |" + std::string(comment.text()) + bar);
+        ctx.addMemoProto("RM2: |" + std::string(comment.text()) + bar);
+        ctx.addMemoProto("PTN: |" + std::string(pattern) + bar);
+        ctx.addMemoProto("WC2: |" + std::string(comment.digits()) + bar);
+    }
+
+    // Searching the mask with its trailing blank finds whatever the mask alone
+    // finds, at the same position, and a pattern ending in a blank besides.
+    std::size_t found = pos(pattern, comment.text());
+    if (found == 0)
+        found = pos(pattern, comment.digitsEnd());
+    if (trace)
+        ctx.addMemoProto("PS1: " + std::to_string(found));
+
+    if (found == 0) {
+        const auto question = pattern.find('?');
+        if (question != std::string_view::npos) {
+            // Only the first "?" stands for a letter; the trial works on a copy.
+            std::string trial(pattern);
+            for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                trial[question] = letter;
+                if (trace)
+                    ctx.addMemoProto("YPT: " + trial);
+                found = pos(trial, comment.digits());
+                if (found > 0)
+                    break;
+            }
+        }
+    }
+    return found > 0;
 }
 
 }  // namespace korvane

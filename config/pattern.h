@@ -25,4 +25,29 @@ void LoadPattern(Context& ctx);
 // Cuts one rule line (already upper-cased) into its four fields.
 PatternRule parsePatternRule(std::string_view line);
 
+// A spot comment made ready for matching once per spot line, so that every
+// rule searches the same texts without building them again.
+class PreparedComment {
+public:
+    explicit PreparedComment(std::string_view comment);
+
+    // The comment as cut from the spot line.
+    std::string_view text() const { return text_; }
+    // The comment with every digit made "#".
+    std::string_view digits() const { return std::string_view(digitsEnd_).substr(0, text_.size()); }
+    // The digit mask with one blank behind, so that a pattern ending in a
+    // blank matches at the end of the comment.
+    std::string_view digitsEnd() const { return digitsEnd_; }
+
+private:
+    std::string text_;
+    std::string digitsEnd_;
+};
+
+// Whether a rule matches a spot comment: the pattern is searched in the
+// comment, then in its digit mask (with a blank behind); failing that, the
+// first "?" of the pattern is tried with the letters A to Z against the mask.
+// Writes its trace into the Proto log only while that page is shown.
+bool matchRule(Context& ctx, const PatternRule& rule, const PreparedComment& comment);
+
 }  // namespace korvane
