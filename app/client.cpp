@@ -82,6 +82,14 @@ void Client::BitBtn1Click()
         MenuItem7Click();
 }
 
+void Client::BitBtn2Click()
+{
+    if (ctx_.rbnControls.clickConnects)
+        MenuItem4Click();
+    else
+        MenuItem5Click();
+}
+
 void Client::TelnetConnect()
 {
     guarded([this] { korvane::TelnetConnect(ctx_); });

@@ -31,6 +31,14 @@ public:
     void MenuItem6Click();  // Connections > Connect DXC
     void MenuItem7Click();  // Connections > Disconnect DXC
     void BitBtn1Click();    // the "DXC" button: connect or disconnect
+    void MenuItem4Click() {}  // Connections > Connect RBN (with the RBN client)
+    void MenuItem5Click() {}  // Connections > Disconnect RBN (with the RBN client)
+    void BitBtn2Click();      // the "RBN" button: connect or disconnect
+    void MenuItem9Click() {}  // Web > SOTAmap (with the lookups)
+
+    // The poll timers (filled in by the web feed pollers).
+    void Timer1Timer() {}
+    void Timer2Timer() {}
 
     // The cluster connection's events.
     void TelnetConnect();
