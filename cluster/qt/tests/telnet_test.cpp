@@ -1,0 +1,368 @@
+#include "cluster/qt/telnetconnection.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <libtelnet.h>
+
+#include <memory>
+#include <random>
+
+#include "app/qt/tests/qtwait.h"
+#include "support.h"
+
+namespace korvane {
+namespace {
+
+using test::spin;
+using test::waitUntil;
+
+std::string bytes(std::initializer_list<int> codes)
+{
+    std::string s;
+    for (int c : codes)
+        s += static_cast<char>(c);
+    return s;
+}
+
+constexpr int IAC = TELNET_IAC;
+
+// A one-connection server on 127.0.0.1 that records what the client sends.
+class TestServer {
+public:
+    TestServer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            peer = server_.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, &server_, [this] {
+                const QByteArray b = peer->readAll();
+                received.append(b.constData(), static_cast<std::size_t>(b.size()));
+            });
+        });
+    }
+    int port() const { return server_.serverPort(); }
+    bool waitForPeer() { return waitUntil([this] { return !peer.isNull(); }); }
+    void write(std::string_view b)
+    {
+        peer->write(b.data(), static_cast<qint64>(b.size()));
+        peer->flush();
+    }
+    // Writes data in pieces of random size (seeded) with small random pauses;
+    // returns at once, the pieces go out from the event loop.
+    void writeInPieces(std::string data, unsigned seed)
+    {
+        auto rng = std::make_shared<std::mt19937>(seed);
+        auto rest = std::make_shared<std::string>(std::move(data));
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [this, rng, rest, step] {
+            if (rest->empty() || !peer) {
+                *step = nullptr;  // ends the self-reference
+                return;
+            }
+            const std::size_t n = std::min<std::size_t>(rest->size(), 1 + (*rng)() % 97);
+            write(std::string_view(*rest).substr(0, n));
+            rest->erase(0, n);
+            QTimer::singleShot(static_cast<int>((*rng)() % 4), &server_, *step);
+        };
+        QTimer::singleShot(0, &server_, *step);
+    }
+
+    QPointer<QTcpSocket> peer;
+    std::string received;
+
+private:
+    QTcpServer server_;
+};
+
+// Everything a connection reports, in order.
+struct Recorder {
+    void attach(TelnetConnection& c)
+    {
+        c.setHandlers({
+            [this] { events.push_back("connected"); },
+            [this] { events.push_back("disconnected"); },
+            [this](const std::string& m) { events.push_back("error: " + m); },
+            [this](std::string_view t) {
+                reads.emplace_back(t);
+                data += t;
+            },
+        });
+    }
+    bool has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+    std::vector<std::string> events;
+    std::vector<std::string> reads;
+    std::string data;
+};
+
+// A connection to a TestServer, connected and with the peer accepted.
+struct Session {
+    explicit Session(bool localEcho = true) : conn(localEcho)
+    {
+        rec.attach(conn);
+        conn.connectTo("127.0.0.1", server.port());
+        ok = server.waitForPeer() && waitUntil([this] { return rec.has("connected"); });
+    }
+    TestServer server;
+    TelnetConnection conn;
+    Recorder rec;
+    bool ok = false;
+};
+
+TEST(Telnet, RealSpotLinesInRandomPiecesArriveWholeOnceAndInOrder)
+{
+    const std::string spots = test::readSourceFile("cluster/qt/tests/data/cluster-spots.txt");
+    ASSERT_GT(spots.size(), 3000u);
+    for (unsigned seed : {1u, 7u, 42u}) {
+        SCOPED_TRACE(seed);
+        Session s;
+        ASSERT_TRUE(s.ok);
+        s.server.writeInPieces(spots, seed);
+        EXPECT_TRUE(waitUntil([&] { return s.rec.data.size() >= spots.size(); }));
+        EXPECT_EQ(s.rec.data, spots);
+        EXPECT_GT(s.rec.reads.size(), 1u);
+        EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+    }
+}
+
+struct NegotiationCase {
+    std::string name;
+    std::vector<std::string> writes;  // what the server writes, piece by piece
+    std::string data;                 // what reaches the receive handler
+    std::string answer;               // what the client writes back
+    bool serverEchoes = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const NegotiationCase& c) { return os << c.name; }
+
+class Negotiation : public ::testing::TestWithParam<NegotiationCase> {};
+
+TEST_P(Negotiation, IsAnsweredAndNeverReachesTheData)
+{
+    const NegotiationCase& c = GetParam();
+    Session s;
+    ASSERT_TRUE(s.ok);
+    for (const auto& w : c.writes) {
+        s.server.write(w);
+        spin(10);
+    }
+    // The marker shows that everything before it has been read.
+    s.server.write("<end>");
+    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("<end>"); }));
+    if (!c.answer.empty())
+        EXPECT_TRUE(waitUntil([&] { return s.server.received.size() >= c.answer.size(); }));
+    spin(20);
+    EXPECT_EQ(s.rec.data, c.data + "<end>");
+    EXPECT_EQ(s.server.received, c.answer);
+    EXPECT_EQ(s.conn.serverEchoes(), c.serverEchoes);
+    EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+}
+
+const NegotiationCase kNegotiations[] = {
+    {"RefusesTerminalType", {"ab" + bytes({IAC, TELNET_DO, TELNET_TELOPT_TTYPE}) + "cd"}, "abcd",
+     bytes({IAC, TELNET_WONT, TELNET_TELOPT_TTYPE})},
+    {"AcceptsServerEcho", {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}) + "Password: "}, "Password: ",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO}), true},
+    {"EchoOnAndOffAgain",
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), "x", bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO})}, "x",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO, IAC, TELNET_DONT, TELNET_TELOPT_ECHO}), false},
+    {"AcceptsSuppressGoAheadBothWays",
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_SGA, IAC, TELNET_DO, TELNET_TELOPT_SGA})}, "",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_SGA, IAC, TELNET_WILL, TELNET_TELOPT_SGA})},
+    {"NeverEchoesForTheServer", {bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO})}, "",
+     bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO})},
+    {"RefusesWindowSizeLinemodeBinary",
+     {bytes({IAC, TELNET_DO, TELNET_TELOPT_NAWS, IAC, TELNET_DO, TELNET_TELOPT_LINEMODE, IAC, TELNET_WILL,
+             TELNET_TELOPT_BINARY})},
+     "",
+     bytes({IAC, TELNET_WONT, TELNET_TELOPT_NAWS, IAC, TELNET_WONT, TELNET_TELOPT_LINEMODE, IAC, TELNET_DONT,
+            TELNET_TELOPT_BINARY})},
+    {"RefusesUnknownOption", {bytes({IAC, TELNET_WILL, 200, IAC, TELNET_DO, 201})}, "",
+     bytes({IAC, TELNET_DONT, 200, IAC, TELNET_WONT, 201})},
+    {"RefusesCompression", {"DX" + bytes({IAC, TELNET_WILL, TELNET_TELOPT_COMPRESS2}) + " de"}, "DX de",
+     bytes({IAC, TELNET_DONT, TELNET_TELOPT_COMPRESS2})},
+    {"CommandSplitAcrossReads", {"ab" + bytes({IAC}), bytes({TELNET_DO}), bytes({TELNET_TELOPT_TTYPE}) + "cd"}, "abcd",
+     bytes({IAC, TELNET_WONT, TELNET_TELOPT_TTYPE})},
+    {"SubnegotiationOfRefusedOption",
+     {"a" + bytes({IAC, TELNET_SB, TELNET_TELOPT_TTYPE, TELNET_TTYPE_SEND, IAC, TELNET_SE}) + "b"}, "ab", ""},
+    {"GoAheadAndNoOperation", {"a" + bytes({IAC, TELNET_GA}) + "b" + bytes({IAC, TELNET_NOP}) + "c"}, "abc", ""},
+    {"EscapedIacIsOneDataByte", {"a" + bytes({IAC, IAC}) + "b"}, "a\xff" "b", ""},
+    {"CrNulIsABareCr", {"a\r" + bytes({0}) + "b\r", bytes({0}) + "c\r\n"}, "a\rb\rc\r\n", ""},
+    {"RepeatedRequestAnsweredOnce",
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO})}, "",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO}), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Telnet, Negotiation, ::testing::ValuesIn(kNegotiations),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
+{
+    Session s(true);
+    ASSERT_TRUE(s.ok);
+
+    s.conn.send("sh/dx\r\n");
+    ASSERT_TRUE(waitUntil([&] { return s.server.received == "sh/dx\r\n"; }));
+    ASSERT_TRUE(waitUntil([&] { return s.rec.data == "sh/dx\r\n"; }));
+
+    // A password prompt: the server echoes, we do not.
+    s.server.write(bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}) + "password: ");
+    ASSERT_TRUE(waitUntil([&] { return s.conn.serverEchoes(); }));
+    s.server.received.clear();
+    s.conn.send("secret\r\n");
+    ASSERT_TRUE(waitUntil([&] { return s.server.received.ends_with("secret\r\n"); }));
+    s.server.write("\r\nlogged in\r\n");
+    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("logged in\r\n"); }));
+    EXPECT_EQ(s.rec.data, "sh/dx\r\npassword: \r\nlogged in\r\n");
+    EXPECT_EQ(s.rec.data.find("secret"), std::string::npos);
+
+    // The server hands echoing back.
+    s.server.write(bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO}));
+    ASSERT_TRUE(waitUntil([&] { return !s.conn.serverEchoes(); }));
+    s.conn.send("bye\r\n");
+    EXPECT_TRUE(waitUntil([&] { return s.rec.data.ends_with("bye\r\n"); }));
+}
+
+TEST(TelnetEcho, OffForTheRbnConnection)
+{
+    Session s(false);
+    ASSERT_TRUE(s.ok);
+    s.conn.send("sh/dx\r\n");
+    ASSERT_TRUE(waitUntil([&] { return s.server.received == "sh/dx\r\n"; }));
+    s.server.write("ok\r\n");
+    ASSERT_TRUE(waitUntil([&] { return !s.rec.data.empty(); }));
+    EXPECT_EQ(s.rec.data, "ok\r\n");
+}
+
+TEST(TelnetSend, DoublesIacBytesOnTheWire)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    s.conn.send("a\xff" "b\r\n");
+    EXPECT_TRUE(waitUntil([&] { return s.server.received.size() >= 6; }));
+    EXPECT_EQ(s.server.received, "a\xff\xff" "b\r\n");
+}
+
+// A handler that sends (and so echoes) or disconnects is not entered again
+// before it has returned.
+TEST(TelnetEvents, HandlersAreNeverNested)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    int depth = 0;
+    int maxDepth = 0;
+    int reads = 0;
+    s.conn.setHandlers({
+        nullptr,
+        nullptr,
+        nullptr,
+        [&](std::string_view) {
+            maxDepth = std::max(maxDepth, ++depth);
+            if (++reads == 1)
+                s.conn.send("again\r\n");
+            --depth;
+        },
+    });
+    s.server.write("hello\r\n");
+    EXPECT_TRUE(waitUntil([&] { return reads >= 2; }));
+    EXPECT_EQ(maxDepth, 1);
+}
+
+TEST(TelnetEvents, ConnectReportsNothingBeforeItReturns)
+{
+    TestServer server;
+    TelnetConnection conn(true);
+    Recorder rec;
+    rec.attach(conn);
+    conn.connectTo("127.0.0.1", server.port());
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_FALSE(conn.isConnected());
+    EXPECT_TRUE(waitUntil([&] { return rec.has("connected"); }));
+    EXPECT_TRUE(conn.isConnected());
+}
+
+TEST(TelnetEvents, RefusedConnectionIsAnErrorWithoutDisconnect)
+{
+    int port = 0;
+    {
+        QTcpServer probe;  // a port that nobody listens on any more
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    TelnetConnection conn(true);
+    Recorder rec;
+    rec.attach(conn);
+    conn.connectTo("127.0.0.1", port);
+    ASSERT_TRUE(waitUntil([&] { return !rec.events.empty(); }));
+    spin(50);
+    EXPECT_EQ(rec.events, std::vector<std::string>{"error: Connection refused"});
+    EXPECT_FALSE(conn.isConnected());
+}
+
+TEST(TelnetEvents, InvalidPortIsAnError)
+{
+    for (int port : {0, -1, 65536}) {
+        SCOPED_TRACE(port);
+        TelnetConnection conn(true);
+        Recorder rec;
+        rec.attach(conn);
+        conn.connectTo("127.0.0.1", port);
+        EXPECT_TRUE(rec.events.empty());
+        ASSERT_TRUE(waitUntil([&] { return !rec.events.empty(); }));
+        EXPECT_EQ(rec.events, std::vector<std::string>{"error: Invalid port number " + std::to_string(port)});
+    }
+}
+
+TEST(TelnetEvents, ServerClosingIsReportedThenDisconnects)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    s.server.write("bye\r\n");
+    s.server.peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return s.rec.has("disconnected"); }));
+    EXPECT_EQ(s.rec.data, "bye\r\n");
+    EXPECT_EQ(s.rec.events, (std::vector<std::string>{"connected", "error: Connection closed by the server",
+                                                      "disconnected"}));
+    EXPECT_FALSE(s.conn.isConnected());
+}
+
+TEST(TelnetEvents, DisconnectAskedForClosesWithoutEventAndDropsLaterSends)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    s.conn.send("bye\r\n");
+    s.conn.disconnect();
+    EXPECT_FALSE(s.conn.isConnected());
+    // What was sent before still goes out; then the server sees the close.
+    ASSERT_TRUE(waitUntil([&] { return s.server.peer && s.server.peer->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(s.server.received, "bye\r\n");
+    s.conn.send("lost\r\n");
+    spin(50);
+    EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+    EXPECT_EQ(s.rec.data, "");
+}
+
+TEST(TelnetEvents, ReconnectStartsAFreshSession)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    s.server.write(bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}));
+    ASSERT_TRUE(waitUntil([&] { return s.conn.serverEchoes(); }));
+
+    TestServer second;
+    s.conn.connectTo("127.0.0.1", second.port());
+    ASSERT_TRUE(second.waitForPeer());
+    ASSERT_TRUE(waitUntil([&] { return s.rec.events.size() >= 2; }));
+    EXPECT_EQ(s.rec.events, (std::vector<std::string>{"connected", "connected"}));
+    EXPECT_FALSE(s.conn.serverEchoes());
+    s.conn.send("x\r\n");
+    EXPECT_TRUE(waitUntil([&] { return second.received == "x\r\n"; }));
+    EXPECT_TRUE(waitUntil([&] { return s.rec.data == "x\r\n"; }));
+}
+
+}  // namespace
+}  // namespace korvane
