@@ -1,0 +1,678 @@
+#include "app/qt/formmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+#include "app/client.h"
+#include "app/qt/errorreport.h"
+#include "app/qt/nullsoundplayer.h"
+#include "app/textfile.h"
+#include "cluster/qt/telnetconnection.h"
+#include "feeds/qt/httpclient.h"
+#include "lookups/qt/addressopener.h"
+
+namespace korvane {
+
+namespace {
+
+// Widget work is batched: a burst of received text is shown at once.
+constexpr int kMirrorDelayMs = 10;
+constexpr int kTimer1Ms = 60000;
+constexpr int kTimer2Ms = 59000;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Scroll bars of the panes that differ from the usual vertical-when-needed.
+struct ScrollBars {
+    ViewId id;
+    Qt::ScrollBarPolicy horizontal;
+    Qt::ScrollBarPolicy vertical;
+};
+constexpr ScrollBars kScrollBars[] = {
+    {ViewId::MemoDX, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+    {ViewId::MemoSOTAwatch, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+    {ViewId::MemoAlerts, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+    {ViewId::MemoProto, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+    {ViewId::MemoEME, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+    {ViewId::MemoSAT, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+    {ViewId::MemoMS, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+};
+
+// The page controls whose tabs use the proportional caption font.
+constexpr PageControl kCalibriTabs[] = {PageControl::PageControl1, PageControl::PageControl5,
+                                        PageControl::PageControl4};
+
+QFont paneFont(std::string_view family)
+{
+    QFont f(qs(family));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPixelSize(13);
+    if (!QFontInfo(f).fixedPitch()) {
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setPixelSize(13);
+    }
+    return f;
+}
+
+// A view's text as the pane shows it: every CR LF, CR or LF ends a screen
+// line, as SpotView::screenLines counts. Other characters the text document
+// would take as paragraph ends are shown as blanks so the counts agree.
+void appendDisplayText(QString& out, std::string_view text)
+{
+    QString t = qs(text);
+    if (t.contains(QLatin1Char('\r'))) {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    for (QChar& c : t)
+        if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+            c = QLatin1Char(' ');
+    out += t;
+}
+
+std::optional<ViewModel::EnterTarget> enterTargetOf(PageControl c)
+{
+    switch (c) {
+    case PageControl::PageControl1:
+        return ViewModel::EnterTarget::PageControl1;
+    case PageControl::PageControl3:
+        return ViewModel::EnterTarget::PageControl3;
+    case PageControl::PageControl4:
+        return ViewModel::EnterTarget::PageControl4;
+    case PageControl::PageControl5:
+        return ViewModel::EnterTarget::PageControl5;
+    case PageControl::PageControl6:
+        return ViewModel::EnterTarget::PageControl6;
+    case PageControl::PageControl2:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(const QString& workDir, QWidget* parent)
+    : QMainWindow(parent),
+      workDir_(workDir),
+      files_(std::make_unique<DiskFiles>(workDir.toStdString())),
+      cluster_(std::make_unique<TelnetConnection>(true)),
+      rbn_(std::make_unique<TelnetConnection>(false)),
+      sound_(std::make_unique<NullSoundPlayer>()),
+      opener_(std::make_unique<QtAddressOpener>()),
+      http_(new QtHttpClient(this)),
+      errors_(new QtErrorReport(this))
+{
+    client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
+
+    setObjectName(QStringLiteral("FormMain"));
+    resize(767, 586);
+    move(452, 163);
+
+    setupMenus();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(setupServerBar());
+    layout->addWidget(setupPages(), 1);
+    setupCommandLine();
+    layout->addWidget(editSend_);
+    setCentralWidget(central);
+    setupTimers();
+    wireConnections();
+
+    mirrorTimer_ = new QTimer(this);
+    mirrorTimer_->setSingleShot(true);
+    mirrorTimer_->setInterval(kMirrorDelayMs);
+    connect(mirrorTimer_, &QTimer::timeout, this, &TFormMain::mirror);
+    mirror();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::setupMenus()
+{
+    auto action = [this](QMenu* menu, const QString& text, const char* name, std::function<void()> body) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, body = std::move(body)] { handle(body); });
+        return a;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    action(file, QStringLiteral("Reload &Patterns"), "MenuItem2", [this] { client_->MenuItem2Click(); });
+    action(file, QStringLiteral("&Reload Alert cfg"), "MenuItem1", [this] { client_->MenuItem1Click(); });
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("MenuItemExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* conn = menuBar()->addMenu(QStringLiteral("Co&nnections"));
+    menuItem6_ = action(conn, QStringLiteral("Connect DXC"), "MenuItem6", [this] { client_->MenuItem6Click(); });
+    menuItem7_ = action(conn, QStringLiteral("Disconnect DXC"), "MenuItem7", [this] { client_->MenuItem7Click(); });
+    menuItem4_ = action(conn, QStringLiteral("Connect RBN"), "MenuItem4", [this] { client_->MenuItem4Click(); });
+    menuItem5_ = action(conn, QStringLiteral("Disconnect RBN"), "MenuItem5", [this] { client_->MenuItem5Click(); });
+
+    QMenu* web = menuBar()->addMenu(QStringLiteral("Web"));
+    action(web, QStringLiteral("SOTAmap"), "MenuItem9", [this] { client_->MenuItem9Click(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about = help->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("MenuItemAbout"));
+    connect(about, &QAction::triggered, this, [this] {
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
+                                    QStringLiteral("Korvane 2.4.0\nkorvane@users.noreply.invalid"), QMessageBox::Ok,
+                                    this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+}
+
+QWidget* TFormMain::setupServerBar()
+{
+    auto* bar = new QGroupBox(QStringLiteral("Server"), this);
+    bar->setFixedHeight(64);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 2, 8, 4);
+
+    row->addWidget(new QLabel(QStringLiteral("Host:"), bar));
+    hosts_ = new QComboBox(bar);
+    hosts_->setObjectName(QStringLiteral("Hosts"));
+    hosts_->setEditable(false);
+    hosts_->setFixedWidth(224);
+    row->addWidget(hosts_);
+
+    auto pictureButton = [bar](const char* name, const char* text) {
+        auto* b = new QPushButton(QLatin1String(text), bar);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(51, 21);
+        b->setIconSize(QSize(13, 13));
+        return b;
+    };
+    bitBtn1_ = pictureButton("BitBtn1", "DXC");
+    bitBtn2_ = pictureButton("BitBtn2", "RBN");
+    row->addWidget(bitBtn1_);
+    row->addWidget(bitBtn2_);
+
+    panel1_ = new QWidget(bar);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto* labels = new QVBoxLayout(panel1_);
+    labels->setContentsMargins(4, 0, 4, 0);
+    labels->setSpacing(0);
+    label1_ = new QLabel(panel1_);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label2_ = new QLabel(panel1_);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* l : {label1_, label2_}) {
+        // Bulletin figures come from the server: never markup.
+        l->setTextFormat(Qt::PlainText);
+        labels->addWidget(l);
+    }
+    panel1_->hide();
+    row->addWidget(panel1_);
+
+    auto toggle = [bar](const char* name, const char* text) {
+        auto* b = new QPushButton(QLatin1String(text), bar);
+        b->setObjectName(QLatin1String(name));
+        b->setCheckable(true);
+        return b;
+    };
+    toggleBox1_ = toggle("ToggleBox1", "Mute All");
+    toggleBox2_ = toggle("ToggleBox2", "Mute RBN");
+    row->addWidget(toggleBox1_);
+    row->addWidget(toggleBox2_);
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget* TFormMain::makeViewPage(const ViewSpec& spec)
+{
+    auto* page = new QWidget;
+    page->setObjectName(qs(spec.page));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* edit = new QPlainTextEdit(page);
+    edit->setObjectName(qs(spec.name));
+    edit->setReadOnly(true);
+    edit->setUndoRedoEnabled(false);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->setFont(paneFont(spec.fontFamily));
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (const auto& sb : kScrollBars)
+        if (sb.id == spec.id) {
+            edit->setHorizontalScrollBarPolicy(sb.horizontal);
+            edit->setVerticalScrollBarPolicy(sb.vertical);
+        }
+    layout->addWidget(edit);
+
+    panes_[static_cast<std::size_t>(spec.id)].edit = edit;
+    pages_[pageOf(spec.id)] = page;
+    return page;
+}
+
+QWidget* TFormMain::makePageControlPage(const GroupSpec& group)
+{
+    auto* page = new QWidget;
+    page->setObjectName(qs(group.page));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* control = new QTabWidget(page);
+    control->setObjectName(qs(group.controlName));
+    // A click on a tab enters the page control, as focus moving into it does.
+    control->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    for (const auto& v : viewCatalogue())
+        if (v.group == group.group)
+            control->addTab(makeViewPage(v), qs(startCaption(pageOf(v.id))));
+    layout->addWidget(control);
+
+    controls_[static_cast<std::size_t>(group.control)] = control;
+    pages_[pageOf(group.group)] = page;
+    return page;
+}
+
+QWidget* TFormMain::makeTestPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet58"));
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    edit1_ = new QLineEdit(page);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    button1_ = new QPushButton(QStringLiteral("OK"), page);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    row->addWidget(edit1_, 1);
+    row->addWidget(button1_);
+    column->addLayout(row);
+    column->addStretch(1);
+    pages_[kTestPage] = page;
+    return page;
+}
+
+QTabWidget* TFormMain::setupPages()
+{
+    auto* main = new QTabWidget(this);
+    main->setObjectName(QStringLiteral("PageControl2"));
+    controls_[static_cast<std::size_t>(PageControl::PageControl2)] = main;
+    for (PageIndex p : mainPages()) {
+        QWidget* page = nullptr;
+        if (p < kViewCount)
+            page = makeViewPage(viewSpec(static_cast<ViewId>(p)));
+        else if (p == kTestPage)
+            page = makeTestPage();
+        else
+            page = makePageControlPage(groupSpec(static_cast<Group>(p - kGroupPageBase + 1)));
+        main->addTab(page, qs(startCaption(p)));
+    }
+
+    QFont calibri(QStringLiteral("Calibri"));
+    calibri.setStyleHint(QFont::SansSerif);
+    calibri.setPixelSize(13);
+    for (PageControl c : kCalibriTabs)
+        pageControl(c)->tabBar()->setFont(calibri);
+    return main;
+}
+
+void TFormMain::setupCommandLine()
+{
+    editSend_ = new QLineEdit(this);
+    editSend_->setObjectName(QStringLiteral("EditSend"));
+    editSend_->setFixedHeight(23);
+    editSend_->installEventFilter(this);
+}
+
+void TFormMain::setupTimers()
+{
+    auto timer = [this](const char* name, int ms, std::function<void()> body) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, [this, body = std::move(body)] { handle(body); });
+        t->start();
+    };
+    timer("Timer1", kTimer1Ms, [this] { client_->Timer1Timer(); });
+    timer("Timer2", kTimer2Ms, [this] { client_->Timer2Timer(); });
+}
+
+void TFormMain::wireConnections()
+{
+    cluster_->setHandlers({
+        [this] { handle([this] { client_->TelnetConnect(); }); },
+        [this] { handle([this] { client_->TelnetDisconnect(); }); },
+        [this](const std::string& message) { handle([&] { client_->TelnetError(message); }); },
+        [this](std::string_view text) { handle([&] { client_->TelnetReceive(text); }); },
+    });
+
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn1Click(); }); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn2Click(); }); });
+    connect(toggleBox1_, &QPushButton::toggled, this,
+            [this](bool down) { handle([&] { client_->setMuteAll(down); }); });
+    connect(toggleBox2_, &QPushButton::toggled, this,
+            [this](bool down) { handle([&] { client_->setMuteRbn(down); }); });
+    connect(hosts_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!syncing_)
+            handle([&] { client_->hostSelected(index); });
+    });
+    connect(editSend_, &QLineEdit::returnPressed, this, &TFormMain::onCommandLineEnter);
+    connect(button1_, &QPushButton::clicked, this, [this] {
+        const std::string text = edit1_->text().toStdString();
+        edit1_->clear();
+        handle([&] { client_->Button1Click(text); });
+    });
+    for (QTabWidget* control : controls_)
+        connect(control, &QTabWidget::currentChanged, this,
+                [this, control](int index) { onCurrentChanged(control, index); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // The start-up sequence runs once the window is on screen, outside the
+    // show event.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            handle([this] { client_->FormShow(); });
+            startedUp_ = true;
+            emit startUpFinished();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFormMain::handle(const std::function<void()>& body)
+{
+    body();
+    scheduleMirror();
+}
+
+void TFormMain::scheduleMirror()
+{
+    if (!mirrorTimer_->isActive())
+        mirrorTimer_->start();
+}
+
+void TFormMain::onCurrentChanged(QTabWidget* control, int index)
+{
+    if (syncing_ || index < 0)
+        return;
+    const PageIndex p = pageByName(control->widget(index)->objectName().toStdString());
+    if (p < kPageCount)
+        handle([&] { client_->pageSelected(p); });
+}
+
+void TFormMain::onFocusChanged(QWidget* now)
+{
+    if (!now || now->window() != this)
+        return;
+    // Compared with the last focus inside this window, so that coming back
+    // from another window enters nothing.
+    QWidget* old = lastFocus_;
+    lastFocus_ = now;
+    if (old == now)
+        return;
+
+    // The controls entered, innermost first; they run outermost first.
+    std::vector<ViewModel::EnterTarget> entered;
+    for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+        if (old && (w == old || w->isAncestorOf(old)))
+            break;
+        if (w == pane(ViewId::MemoProto))
+            entered.push_back(ViewModel::EnterTarget::MemoProto);
+        else if (w == page(pageOf(ViewId::Memo15m)))
+            entered.push_back(ViewModel::EnterTarget::TabSheet28);
+        else if (w == page(pageOf(ViewId::Memo10m)))
+            entered.push_back(ViewModel::EnterTarget::TabSheet30);
+        for (std::size_t c = 0; c < kPageControlCount; ++c)
+            if (w == controls_[c])
+                if (auto t = enterTargetOf(static_cast<PageControl>(c)))
+                    entered.push_back(*t);
+    }
+    if (entered.empty())
+        return;
+    handle([&] {
+        for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+            client_->entered(*it);
+    });
+}
+
+void TFormMain::onCommandLineEnter()
+{
+    const QString text = editSend_->text();
+    if (!text.isEmpty() && (history_.empty() || history_.back() != text))
+        history_.push_back(text);
+    historyPos_ = history_.size();
+    draft_.clear();
+    editSend_->clear();
+    const std::string bytes = text.toStdString();
+    handle([&] { client_->EditSendKeyPress(bytes); });
+}
+
+void TFormMain::recallCommand(int step)
+{
+    if (history_.empty())
+        return;
+    if (historyPos_ == history_.size())
+        draft_ = editSend_->text();
+    if (step < 0 && historyPos_ > 0)
+        --historyPos_;
+    else if (step > 0 && historyPos_ < history_.size())
+        ++historyPos_;
+    editSend_->setText(historyPos_ == history_.size() ? draft_ : history_[historyPos_]);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editSend_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            recallCommand(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::mirror()
+{
+    mirrorTimer_->stop();
+    ViewModel::Changes changes = client_->views().takeChanges();
+    syncing_ = true;
+    for (ViewId id : changes.views)
+        mirrorPane(id);
+    if (changes.pages || !pagesShown_)
+        mirrorPages();
+    pagesShown_ = true;
+    mirrorWindow();
+    syncing_ = false;
+    if (!forcedSelections_.empty()) {
+        const auto forced = std::move(forcedSelections_);
+        forcedSelections_.clear();
+        handle([&] {
+            for (PageIndex p : forced)
+                client_->pageSelected(p);
+        });
+    }
+}
+
+void TFormMain::resetPane(ViewId id)
+{
+    const SpotView& v = client_->views().view(id);
+    PaneState& s = panes_[static_cast<std::size_t>(id)];
+    QString all;
+    std::size_t lines = 0;
+    for (const std::string& text : v.lines()) {
+        if (lines > 0)
+            all += QLatin1Char('\n');
+        appendDisplayText(all, text);
+        lines += SpotView::screenLines(text);
+    }
+    s.edit->setPlainText(all);
+    s.lines = lines;
+    s.appended = v.appendedTotal();
+    s.removed = v.removedScreenLines();
+    QScrollBar* bar = s.edit->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TFormMain::mirrorPane(ViewId id)
+{
+    const SpotView& v = client_->views().view(id);
+    PaneState& s = panes_[static_cast<std::size_t>(id)];
+    const std::uint64_t fresh = v.appendedTotal() - s.appended;
+    const std::uint64_t gone = v.removedScreenLines() - s.removed;
+    if (fresh == 0 && gone == 0)
+        return;
+    QTextDocument* doc = s.edit->document();
+    // More new texts than the view holds, or a pane that no longer agrees
+    // with what was shown: show the view afresh.
+    if (fresh > v.size() || gone > s.lines ||
+        static_cast<std::size_t>(doc->blockCount()) != std::max<std::size_t>(s.lines, 1)) {
+        resetPane(id);
+        return;
+    }
+
+    QScrollBar* bar = s.edit->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    const int top = bar->value();
+
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    if (gone > 0) {
+        cursor.setPosition(0);
+        if (gone >= s.lines)
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        else
+            cursor.setPosition(doc->findBlockByNumber(static_cast<int>(gone)).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        s.lines -= static_cast<std::size_t>(gone);
+    }
+    if (fresh > 0) {
+        QString joined;
+        const auto& lines = v.lines();
+        for (auto it = lines.end() - static_cast<std::ptrdiff_t>(fresh); it != lines.end(); ++it) {
+            if (s.lines > 0 || it != lines.end() - static_cast<std::ptrdiff_t>(fresh))
+                joined += QLatin1Char('\n');
+            appendDisplayText(joined, *it);
+            s.lines += SpotView::screenLines(*it);
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(joined);
+    }
+    cursor.endEditBlock();
+    s.appended = v.appendedTotal();
+    s.removed = v.removedScreenLines();
+
+    // A reader at the bottom follows new lines; one scrolled up keeps the
+    // lines he was reading in place while the top is trimmed.
+    if (atBottom)
+        bar->setValue(bar->maximum());
+    else
+        bar->setValue(std::max(0, top - static_cast<int>(gone)));
+}
+
+void TFormMain::mirrorPages()
+{
+    const ViewModel& views = client_->views();
+    for (PageIndex p = 0; p < kPageCount; ++p) {
+        QTabWidget* control = pageControl(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        const int index = control->indexOf(pages_[p]);
+        const QString caption = qs(views.caption(p));
+        if (control->tabText(index) != caption)
+            control->setTabText(index, caption);
+        if (control->isTabVisible(index) != views.pageVisible(p))
+            control->setTabVisible(index, views.pageVisible(p));
+    }
+    for (std::size_t c = 0; c < kPageControlCount; ++c) {
+        QWidget* selected = pages_[views.selectedPage(static_cast<PageControl>(c))];
+        const int index = controls_[c]->indexOf(selected);
+        if (controls_[c]->currentWidget() == selected)
+            continue;
+        if (controls_[c]->isTabVisible(index))
+            controls_[c]->setCurrentIndex(index);
+        else if (controls_[c]->currentWidget())
+            // Hiding the selected tab made the toolkit select another one:
+            // that page is selected in the model as well, after the mirror.
+            forcedSelections_.push_back(pageByName(controls_[c]->currentWidget()->objectName().toStdString()));
+    }
+    editSend_->setEnabled(views.commandLineEnabled());
+    editSend_->setVisible(views.commandLineVisible());
+}
+
+void TFormMain::setPicture(QPushButton* button, const std::string& picture, std::string& shown)
+{
+    if (picture == shown)
+        return;
+    shown = picture;
+    const QString path = workDir_.isEmpty() ? qs(picture) : workDir_ + QLatin1Char('/') + qs(picture);
+    button->setIcon(picture.empty() ? QIcon() : QIcon(QPixmap(path)));
+}
+
+void TFormMain::mirrorWindow()
+{
+    const Context& ctx = client_->context();
+    const QString caption = qs(ctx.windowCaption);
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+
+    menuItem6_->setEnabled(ctx.dxc.connectEnabled);
+    menuItem7_->setEnabled(ctx.dxc.disconnectEnabled);
+    menuItem4_->setEnabled(ctx.rbnControls.connectEnabled);
+    menuItem5_->setEnabled(ctx.rbnControls.disconnectEnabled);
+    setPicture(bitBtn1_, ctx.dxc.picture, shownPicture1_);
+    setPicture(bitBtn2_, ctx.rbnControls.picture, shownPicture2_);
+
+    const QString l1 = qs(ctx.label1);
+    const QString l2 = qs(ctx.label2);
+    if (label1_->text() != l1)
+        label1_->setText(l1);
+    if (label2_->text() != l2)
+        label2_->setText(l2);
+    panel1_->setVisible(ctx.panel1Visible);
+
+    if (shownHosts_ != ctx.hosts) {
+        shownHosts_ = ctx.hosts;
+        hosts_->clear();
+        for (const auto& h : ctx.hosts)
+            hosts_->addItem(qs(h));
+    }
+    if (hosts_->currentIndex() != ctx.hostIndex)
+        hosts_->setCurrentIndex(ctx.hostIndex);
+    if (ctx.hostsFocused && !hostsFocusDone_) {
+        hostsFocusDone_ = true;
+        hosts_->setFocus();
+    }
+}
+
+}  // namespace korvane

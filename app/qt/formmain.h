@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/catalogue.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace korvane {
+
+class Client;
+class DiskFiles;
+class QtAddressOpener;
+class QtErrorReport;
+class QtHttpClient;
+class SoundPlayer;
+class TelnetConnection;
+
+// The main window. It composes the widgets from the view catalogue, passes
+// every toolkit event into Client and mirrors the model back into the widgets
+// in batches: after a handler a short single-shot timer brings every changed
+// pane and caption up to date at once.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // workDir holds the configuration, data files, sounds and pictures; empty
+    // means the current directory.
+    explicit TFormMain(const QString& workDir = {}, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    Client& client() { return *client_; }
+    bool startedUp() const { return startedUp_; }
+
+    // Brings the widgets up to the model now.
+    void mirror();
+
+    QPlainTextEdit* pane(ViewId id) const { return panes_[static_cast<std::size_t>(id)].edit; }
+    QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
+    QWidget* page(PageIndex p) const { return pages_[p]; }
+
+signals:
+    // The start-up sequence has run (whether or not a step failed).
+    void startUpFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PaneState {
+        QPlainTextEdit* edit = nullptr;
+        std::uint64_t appended = 0;  // the view's appendedTotal shown
+        std::uint64_t removed = 0;   // the view's removedScreenLines shown
+        std::size_t lines = 0;       // screen lines in the pane
+    };
+
+    void setupMenus();
+    QWidget* setupServerBar();
+    QTabWidget* setupPages();
+    QWidget* makeViewPage(const ViewSpec& spec);
+    QWidget* makePageControlPage(const GroupSpec& group);
+    QWidget* makeTestPage();
+    void setupCommandLine();
+    void setupTimers();
+    void wireConnections();
+
+    // Runs one event's handler in the core and schedules the mirror.
+    void handle(const std::function<void()>& body);
+    void scheduleMirror();
+    void mirrorPane(ViewId id);
+    void resetPane(ViewId id);
+    void mirrorPages();
+    void mirrorWindow();
+    void setPicture(QPushButton* button, const std::string& picture, std::string& shown);
+
+    void onCurrentChanged(QTabWidget* control, int index);
+    void onFocusChanged(QWidget* now);
+    void onCommandLineEnter();
+    void recallCommand(int step);
+
+    QString workDir_;
+    std::unique_ptr<DiskFiles> files_;
+    std::unique_ptr<TelnetConnection> cluster_;
+    std::unique_ptr<TelnetConnection> rbn_;
+    std::unique_ptr<SoundPlayer> sound_;
+    std::unique_ptr<QtAddressOpener> opener_;
+    QtHttpClient* http_ = nullptr;     // child QObject
+    QtErrorReport* errors_ = nullptr;  // child QObject
+    std::unique_ptr<Client> client_;
+
+    std::array<PaneState, kViewCount> panes_{};
+    std::array<QWidget*, kPageCount> pages_{};
+    std::array<QTabWidget*, kPageControlCount> controls_{};
+
+    QComboBox* hosts_ = nullptr;
+    QPushButton* bitBtn1_ = nullptr;
+    QPushButton* bitBtn2_ = nullptr;
+    QWidget* panel1_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QPushButton* toggleBox1_ = nullptr;
+    QPushButton* toggleBox2_ = nullptr;
+    QLineEdit* editSend_ = nullptr;
+    QLineEdit* edit1_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    QAction* menuItem6_ = nullptr;
+    QAction* menuItem7_ = nullptr;
+    QAction* menuItem4_ = nullptr;
+    QAction* menuItem5_ = nullptr;
+    QTimer* mirrorTimer_ = nullptr;
+
+    std::vector<PageIndex> forcedSelections_;
+    std::vector<std::string> shownHosts_;
+    std::string shownPicture1_;
+    std::string shownPicture2_;
+    QPointer<QWidget> lastFocus_;  // the focus widget inside this window
+    bool syncing_ = false;         // the mirror is moving widgets: no events into the core
+    bool pagesShown_ = false;      // captions and tabs mirrored at least once
+    bool shownOnce_ = false;
+    bool startedUp_ = false;
+    bool hostsFocusDone_ = false;
+
+    // The command line's history of this run, for Up and Down.
+    std::vector<QString> history_;
+    std::size_t historyPos_ = 0;
+    QString draft_;
+};
+
+}  // namespace korvane

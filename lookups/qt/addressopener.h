@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ports.h"
+
+namespace korvane {
+
+// Hands web addresses to the desktop's browser.
+class QtAddressOpener : public AddressOpener {
+public:
+    void open(const std::string& address) override;
+};
+
+}  // namespace korvane
