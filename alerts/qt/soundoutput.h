@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+class QString;
+
+namespace korvane {
+
+// Where the sound player's sounds go: the audio device through Qt
+// Multimedia, or a stand-in in the tests.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+
+    // True while the machine has an audio output device.
+    virtual bool deviceAvailable() const = 0;
+
+    // Starts one sound of a readable WAV file and returns its handle. ended
+    // is called at most once, when the sound has ended or failed; it may
+    // never be called (the player bounds every wait itself).
+    virtual int start(const QString& path, std::function<void()> ended) = 0;
+
+    // Stops a sound; ended is not called for it afterwards. An unknown or
+    // ended handle is ignored.
+    virtual void stop(int handle) = 0;
+};
+
+}  // namespace korvane

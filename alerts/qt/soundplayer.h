@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/ports.h"
+
+namespace korvane {
+
+class SoundOutput;
+
+// Plays the program's WAV files without ever blocking the window.
+//
+// Waited sounds (a spelled call, an alert sound) go into a queue and play one
+// after another from the event loop: each ends before the next starts. A cue
+// (wait false) starts at once when no waited sound is queued or playing, and
+// stops a cue that is still playing; otherwise it waits its turn in the queue
+// behind the waited sounds, starts then, and the queue goes on at once. A
+// waited sound does not stop a cue that is still sounding: the two mix.
+//
+// A missing or unreadable file, and a machine without an audio output
+// device, are silence with no message. A name that is not found is also
+// tried with its file name in small and then in capital letters, since the
+// pattern file writes sound names in capitals. Every wait is bounded by the
+// file's length and a small margin, so the queue moves on even when the
+// audio layer never reports the end of a sound.
+class QtSoundPlayer : public QObject, public SoundPlayer {
+    Q_OBJECT
+
+public:
+    explicit QtSoundPlayer(QObject* parent = nullptr);
+    // With another output (the tests).
+    QtSoundPlayer(std::unique_ptr<SoundOutput> output, QObject* parent = nullptr);
+    ~QtSoundPlayer() override;
+
+    void play(const std::string& file, bool wait) override;
+
+    // Sounds queued or playing in the queue (the playing cue not counted).
+    std::size_t pending() const;
+
+    // Longest queue kept; requests beyond it are dropped, so a flood of
+    // alerts cannot grow it without end.
+    static constexpr std::size_t kMaxQueued = 1000;
+    // Added to a file's length before the player stops waiting for its end.
+    static constexpr int kMarginMs = 500;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The length of a PCM WAV file in milliseconds from its header bytes (the
+// data chunk's size over the byte rate); nullopt when they are no WAV header.
+std::optional<std::int64_t> wavLengthMs(std::string_view header);
+
+// The file that a sound name stands for: the name as given, else with its
+// file name in small letters, else in capitals; empty when none exists.
+// Relative names count from the working directory.
+std::string findSoundFile(const std::string& name);
+
+}  // namespace korvane
