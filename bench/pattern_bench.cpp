@@ -1,0 +1,149 @@
+// Pattern matching of the example rules against a few thousand real spot
+// comments: with the Proto log hidden (no trace text built) and shown.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/context.h"
+#include "app/text.h"
+#include "app/textfile.h"
+#include "cluster/receive.h"
+#include "cluster/routing.h"
+#include "config/pattern.h"
+
+namespace korvane {
+namespace {
+
+class NullConnection : public Connection {
+public:
+    void connectTo(const std::string&, int) override {}
+    void disconnect() override {}
+    bool isConnected() const override { return true; }
+    void send(std::string_view) override {}
+};
+
+class NullSound : public SoundPlayer {
+public:
+    void play(const std::string&, bool) override {}
+};
+
+class NullHttp : public HttpClient {
+public:
+    void get(const std::string&, Done done) override { done(false, {}); }
+};
+
+class NullOpener : public AddressOpener {
+public:
+    void open(const std::string&) override {}
+};
+
+class NullErrors : public ErrorReport {
+public:
+    void report(const std::string&) override {}
+};
+
+class NoFiles : public Files {
+public:
+    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
+};
+
+std::string sourceFile(const char* relative)
+{
+    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / relative;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("missing " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The spots of the real cluster lines, repeated to about 3000.
+const std::vector<ClusterSpot>& spots()
+{
+    static const std::vector<ClusterSpot> all = [] {
+        const std::string text = sourceFile("cluster/tests/data/cluster-spots.txt");
+        std::vector<ClusterSpot> one;
+        for (std::string_view line : splitLines(text))
+            one.push_back(cutSpot(line));
+        std::vector<ClusterSpot> many;
+        while (many.size() < 3000)
+            many.insert(many.end(), one.begin(), one.end());
+        return many;
+    }();
+    return all;
+}
+
+// The rules of the example pattern file.
+std::vector<PatternRule> exampleRules()
+{
+    std::vector<PatternRule> rules;
+    const std::string text = sourceFile("example/krpattern.cfg");
+    for (std::string_view line : splitLines(text))
+        if (line.size() >= 2 && line[0] != '#')
+            rules.push_back(parsePatternRule(upperCased(line)));
+    return rules;
+}
+
+struct Bench {
+    explicit Bench(bool protoShown) : ctx(Ports{cluster, rbn, sound, http, opener, errors, files})
+    {
+        ctx.views.setCap(500);
+        if (!protoShown)
+            ctx.views.hidePage(pageOf(ViewId::MemoProto));
+        ctx.rules = exampleRules();
+    }
+    NullConnection cluster;
+    NullConnection rbn;
+    NullSound sound;
+    NullHttp http;
+    NullOpener opener;
+    NullErrors errors;
+    NoFiles files;
+    Context ctx;
+};
+
+// Matching alone: the comment prepared once per spot, every rule tried.
+void matchAll(benchmark::State& state, bool protoShown)
+{
+    Bench b(protoShown);
+    const auto& all = spots();
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        for (const ClusterSpot& s : all) {
+            const PreparedComment comment(s.comment);
+            for (const PatternRule& rule : b.ctx.rules)
+                matches += matchRule(b.ctx, rule, comment) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
+    state.counters["rules"] = static_cast<double>(b.ctx.rules.size());
+}
+
+void BM_MatchProtoHidden(benchmark::State& state) { matchAll(state, false); }
+void BM_MatchProtoShown(benchmark::State& state) { matchAll(state, true); }
+
+// The whole pattern routing of each spot line, views and guards included.
+void BM_RoutePatternProtoHidden(benchmark::State& state)
+{
+    Bench b(false);
+    const auto& all = spots();
+    for (auto _ : state) {
+        for (const ClusterSpot& s : all) {
+            RouteGuards guards;
+            routePattern(b.ctx, s, guards);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
+}
+
+BENCHMARK(BM_MatchProtoHidden)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchProtoShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutePatternProtoHidden)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvane
