@@ -29,8 +29,8 @@
 #include <optional>
 
 #include "app/client.h"
+#include "alerts/qt/soundplayer.h"
 #include "app/qt/errorreport.h"
-#include "app/qt/nullsoundplayer.h"
 #include "app/textfile.h"
 #include "cluster/qt/telnetconnection.h"
 #include "feeds/qt/httpclient.h"
@@ -123,8 +123,8 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
       files_(std::make_unique<DiskFiles>(workDir.toStdString())),
       cluster_(std::make_unique<TelnetConnection>(true)),
       rbn_(std::make_unique<TelnetConnection>(false)),
-      sound_(std::make_unique<NullSoundPlayer>()),
       opener_(std::make_unique<QtAddressOpener>()),
+      sound_(new QtSoundPlayer(this)),
       http_(new QtHttpClient(this)),
       errors_(new QtErrorReport(this))
 {

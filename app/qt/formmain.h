@@ -29,7 +29,7 @@ class DiskFiles;
 class QtAddressOpener;
 class QtErrorReport;
 class QtHttpClient;
-class SoundPlayer;
+class QtSoundPlayer;
 class TelnetConnection;
 
 // The main window. It composes the widgets from the view catalogue, passes
@@ -98,8 +98,8 @@ private:
     std::unique_ptr<DiskFiles> files_;
     std::unique_ptr<TelnetConnection> cluster_;
     std::unique_ptr<TelnetConnection> rbn_;
-    std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<QtAddressOpener> opener_;
+    QtSoundPlayer* sound_ = nullptr;   // child QObject
     QtHttpClient* http_ = nullptr;     // child QObject
     QtErrorReport* errors_ = nullptr;  // child QObject
     std::unique_ptr<Client> client_;

@@ -1,24 +1,25 @@
 #include "cluster/qt/telnetconnection.h"
 
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <libtelnet.h>
 
-#include <memory>
-#include <random>
 
 #include "app/qt/tests/qtwait.h"
+#include "cluster/qt/tests/testserver.h"
+#include "app/client.h"
+#include "app/textfile.h"
+#include "replay/fakes.h"
 #include "support.h"
 
 namespace korvane {
 namespace {
 
 using test::spin;
+using test::TestServer;
 using test::waitUntil;
 
 std::string bytes(std::initializer_list<int> codes)
@@ -30,54 +31,6 @@ std::string bytes(std::initializer_list<int> codes)
 }
 
 constexpr int IAC = TELNET_IAC;
-
-// A one-connection server on 127.0.0.1 that records what the client sends.
-class TestServer {
-public:
-    TestServer()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            peer = server_.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, &server_, [this] {
-                const QByteArray b = peer->readAll();
-                received.append(b.constData(), static_cast<std::size_t>(b.size()));
-            });
-        });
-    }
-    int port() const { return server_.serverPort(); }
-    bool waitForPeer() { return waitUntil([this] { return !peer.isNull(); }); }
-    void write(std::string_view b)
-    {
-        peer->write(b.data(), static_cast<qint64>(b.size()));
-        peer->flush();
-    }
-    // Writes data in pieces of random size (seeded) with small random pauses;
-    // returns at once, the pieces go out from the event loop.
-    void writeInPieces(std::string data, unsigned seed)
-    {
-        auto rng = std::make_shared<std::mt19937>(seed);
-        auto rest = std::make_shared<std::string>(std::move(data));
-        auto step = std::make_shared<std::function<void()>>();
-        *step = [this, rng, rest, step] {
-            if (rest->empty() || !peer) {
-                *step = nullptr;  // ends the self-reference
-                return;
-            }
-            const std::size_t n = std::min<std::size_t>(rest->size(), 1 + (*rng)() % 97);
-            write(std::string_view(*rest).substr(0, n));
-            rest->erase(0, n);
-            QTimer::singleShot(static_cast<int>((*rng)() % 4), &server_, *step);
-        };
-        QTimer::singleShot(0, &server_, *step);
-    }
-
-    QPointer<QTcpSocket> peer;
-    std::string received;
-
-private:
-    QTcpServer server_;
-};
 
 // Everything a connection reports, in order.
 struct Recorder {
@@ -126,6 +79,83 @@ TEST(Telnet, RealSpotLinesInRandomPiecesArriveWholeOnceAndInOrder)
         EXPECT_EQ(s.rec.data, spots);
         EXPECT_GT(s.rec.reads.size(), 1u);
         EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+    }
+}
+
+// A core client whose cluster connection is a real telnet connection.
+struct ClientOnTelnet {
+    explicit ClientOnTelnet(const std::string& settings)
+        : cluster(true), client(Ports{cluster, rbn, sound, http, opener, errors, files})
+    {
+        files.files = {{"korvane.cfg", settings},
+                       {"kralert.cfg", ""},
+                       {"krpattern.cfg", ""},
+                       {"images/green.bmp", "BM"},
+                       {"images/red.bmp", "BM"}};
+        cluster.setHandlers({
+            [this] { client.TelnetConnect(); },
+            [this] { client.TelnetDisconnect(); },
+            [this](const std::string& m) { client.TelnetError(m); },
+            [this](std::string_view t) { client.TelnetReceive(t); },
+        });
+        client.FormShow();
+    }
+    std::vector<std::string> memoDx() const
+    {
+        const auto& l = client.context().views.view(ViewId::MemoDX).lines();
+        return {l.begin(), l.end()};
+    }
+
+    TelnetConnection cluster;
+    RecordingConnection rbn;
+    RecordingSoundPlayer sound;
+    ScriptedHttpClient http;
+    RecordingOpener opener;
+    RecordingErrorReport errors;
+    MemoryFiles files;
+    Client client;
+};
+
+// The spot lines of a recording as the DX view shows them: bells removed.
+std::vector<std::string> spotLinesOf(const std::string& recording)
+{
+    std::vector<std::string> out;
+    for (std::string_view line : splitLines(recording)) {
+        std::string l;
+        for (char c : line)
+            if (c != '\a')
+                l += c;
+        if (l.starts_with("DX de"))
+            out.push_back(l);
+    }
+    return out;
+}
+
+TEST(Telnet, RealSpotLinesInRandomPiecesReachTheDxViewOnceAndInOrder)
+{
+    const std::string spots = test::readSourceFile("cluster/qt/tests/data/cluster-spots.txt");
+    const std::vector<std::string> expected = spotLinesOf(spots);
+    ASSERT_GT(expected.size(), 50u);
+    for (unsigned seed : {3u, 11u, 2024u}) {
+        SCOPED_TRACE(seed);
+        TestServer server;
+        ClientOnTelnet c("maxlines=1000\nDXC=127.0.0.1:" + std::to_string(server.port()) + "\n");
+        c.client.MenuItem6Click();
+        ASSERT_TRUE(server.waitForPeer());
+        ASSERT_TRUE(waitUntil([&] { return c.memoDx().size() >= 2 && c.memoDx().back() == "Connected!"; }));
+
+        server.writeInPieces(spots, seed);
+        auto shown = [&] {
+            std::vector<std::string> s;
+            for (const auto& l : c.memoDx())
+                if (l.starts_with("DX de"))
+                    s.push_back(l);
+            return s;
+        };
+        EXPECT_TRUE(waitUntil([&] { return shown().size() >= expected.size(); }));
+        spin(20);
+        EXPECT_EQ(shown(), expected);
+        EXPECT_TRUE(c.errors.messages.empty());
     }
 }
 
