@@ -35,8 +35,8 @@ bool entryMatches(std::string_view entryText, std::string_view call, std::string
         std::string_view mode = cut(rest.substr(second + 1), kModeWidth);
         if (mode == "SSB" || mode == "FM")
             mode = "FONE";
-        const bool modeOk = mode == "ALL" || chkbandplan(kHz) == mode ||
-                            (mode != "FONE" && mode != "CW" && contains(comment, mode));
+        const bool modeOk =
+            mode == "ALL" || chkbandplan(kHz) == mode || (mode != "FONE" && mode != "CW" && contains(comment, mode));
         if (!modeOk)
             return false;
     }
@@ -45,8 +45,8 @@ bool entryMatches(std::string_view entryText, std::string_view call, std::string
 
 }  // namespace
 
-void CheckCalls4Alert(Context& ctx, std::string_view line, std::string_view call, std::string_view bandLabel,
-                      int kind, std::int32_t kHz)
+void CheckCalls4Alert(Context& ctx, std::string_view line, std::string_view call, std::string_view bandLabel, int kind,
+                      std::int32_t kHz)
 {
     const auto& calls = ctx.alerts.watchedCalls;
     if (calls.empty())

@@ -37,7 +37,10 @@ constexpr std::array<SwitchKey, 16> kSwitchKeys{{
     {"rda=on", &AlertConfig::rda},
 }};
 
-std::string_view valueAfter(std::string_view line, std::string_view key) { return trimmedView(line.substr(key.size())); }
+std::string_view valueAfter(std::string_view line, std::string_view key)
+{
+    return trimmedView(line.substr(key.size()));
+}
 
 void applyLine(Context& ctx, std::string_view line)
 {

@@ -10,10 +10,10 @@ struct Context;
 
 // One rule line of krpattern.cfg, upper-cased at load.
 struct PatternRule {
-    std::string category;  // at most 40 characters, not trimmed
-    std::string pattern;   // at most 40, not trimmed
-    std::string sound;     // at most 40, not trimmed
-    bool toAlerts = false; // field 4 trimmed is "Y"
+    std::string category;   // at most 40 characters, not trimmed
+    std::string pattern;    // at most 40, not trimmed
+    std::string sound;      // at most 40, not trimmed
+    bool toAlerts = false;  // field 4 trimmed is "Y"
 };
 
 inline constexpr const char* kPatternFile = "krpattern.cfg";

@@ -24,9 +24,8 @@ TEST(PlayCall, SpellsTheCallOneFilePerCharacterWaitingForEach)
     Harness h;
     h.views().setCap(100);
     PlayCall(h.ctx(), "line", "DL8AW/P", 1);
-    EXPECT_EQ(h.replay.sound.requests,
-              spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav", "sound/W.wav", "sound/ss.wav",
-                       "sound/P.wav"}));
+    EXPECT_EQ(h.replay.sound.requests, spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav",
+                                                "sound/W.wav", "sound/ss.wav", "sound/P.wav"}));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"line"});
 }
 
@@ -66,18 +65,12 @@ TEST_P(PlayCallToggles, LineByKindSoundByToggles)
 }
 
 const ToggleCase kToggleCases[] = {
-    {"FeedSpeaks", 0, false, false, false, true},
-    {"ClusterSpeaks", 1, false, false, true, true},
-    {"RbnSpeaks", 2, false, false, true, true},
-    {"FeedMuteAll", 0, true, false, false, false},
-    {"ClusterMuteAll", 1, true, false, true, false},
-    {"RbnMuteAll", 2, true, false, true, false},
-    {"FeedMuteRbn", 0, false, true, false, true},
-    {"ClusterMuteRbn", 1, false, true, true, true},
-    {"RbnMuteRbn", 2, false, true, true, false},
-    {"RbnBothMuted", 2, true, true, true, false},
-    {"UnknownKindThree", 3, false, false, false, false},
-    {"UnknownKindNegative", -1, false, false, false, false},
+    {"FeedSpeaks", 0, false, false, false, true},        {"ClusterSpeaks", 1, false, false, true, true},
+    {"RbnSpeaks", 2, false, false, true, true},          {"FeedMuteAll", 0, true, false, false, false},
+    {"ClusterMuteAll", 1, true, false, true, false},     {"RbnMuteAll", 2, true, false, true, false},
+    {"FeedMuteRbn", 0, false, true, false, true},        {"ClusterMuteRbn", 1, false, true, true, true},
+    {"RbnMuteRbn", 2, false, true, true, false},         {"RbnBothMuted", 2, true, true, true, false},
+    {"UnknownKindThree", 3, false, false, false, false}, {"UnknownKindNegative", -1, false, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlayCallToggles, ::testing::ValuesIn(kToggleCases),
@@ -102,9 +95,9 @@ TEST(Play, ForwardsFileAndWaitingToThePlayer)
     // The mute toggles are the callers' business.
     h.ctx().muteAll = true;
     play(h.ctx(), kSoundDisconnected, false);
-    EXPECT_EQ(h.replay.sound.requests, (std::vector<Request>{{"sound/connected.wav", false},
-                                                             {"sound/IOTA.wav", true},
-                                                             {"sound/disconnected.wav", false}}));
+    EXPECT_EQ(h.replay.sound.requests,
+              (std::vector<Request>{
+                  {"sound/connected.wav", false}, {"sound/IOTA.wav", true}, {"sound/disconnected.wav", false}}));
 }
 
 }  // namespace

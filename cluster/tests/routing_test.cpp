@@ -75,18 +75,12 @@ struct CategoryRow {
 std::ostream& operator<<(std::ostream& os, const CategoryRow& r) { return os << r.category; }
 
 const CategoryRow kCategoryRows[] = {
-    {"DIGITAL", ViewId::MemoDigi, false, nullptr},
-    {"AURORA", ViewId::MemoAurora, true, &AlertConfig::aurora},
-    {"COTA", ViewId::MemoCOTA, true, &AlertConfig::cota},
-    {"EME", ViewId::MemoEME, false, &AlertConfig::eme},
-    {"SAT", ViewId::MemoSAT, true, &AlertConfig::sat},
-    {"RDA", ViewId::MemoRDA, true, &AlertConfig::rda},
-    {"IOTA", ViewId::MemoIOTA, true, &AlertConfig::iota},
-    {"MS", ViewId::MemoMS, false, &AlertConfig::ms},
-    {"SOTA", ViewId::MemoSOTA, false, &AlertConfig::sota},
-    {"GMA", ViewId::MemoGMA, false, &AlertConfig::gma},
-    {"WFF", ViewId::MemoWFF, true, &AlertConfig::wff},
-    {"WLOTA", ViewId::MemoWLOTA, false, &AlertConfig::wlota},
+    {"DIGITAL", ViewId::MemoDigi, false, nullptr},         {"AURORA", ViewId::MemoAurora, true, &AlertConfig::aurora},
+    {"COTA", ViewId::MemoCOTA, true, &AlertConfig::cota},  {"EME", ViewId::MemoEME, false, &AlertConfig::eme},
+    {"SAT", ViewId::MemoSAT, true, &AlertConfig::sat},     {"RDA", ViewId::MemoRDA, true, &AlertConfig::rda},
+    {"IOTA", ViewId::MemoIOTA, true, &AlertConfig::iota},  {"MS", ViewId::MemoMS, false, &AlertConfig::ms},
+    {"SOTA", ViewId::MemoSOTA, false, &AlertConfig::sota}, {"GMA", ViewId::MemoGMA, false, &AlertConfig::gma},
+    {"WFF", ViewId::MemoWFF, true, &AlertConfig::wff},     {"WLOTA", ViewId::MemoWLOTA, false, &AlertConfig::wlota},
     {"ALERTS", std::nullopt, false, &AlertConfig::alert},
 };
 
@@ -359,8 +353,8 @@ struct BandCase {
 std::ostream& operator<<(std::ostream& os, const BandCase& c) { return os << c.kHz; }
 
 const ViewId kBandViews[] = {
-    ViewId::Memo2200m, ViewId::Memo160m, ViewId::Memo80m, ViewId::Memo60m, ViewId::Memo40m, ViewId::Memo30m,
-    ViewId::Memo20m,   ViewId::Memo17m,  ViewId::Memo15m, ViewId::Memo12m, ViewId::Memo10m, ViewId::Memo6m,
+    ViewId::Memo2200m, ViewId::Memo160m, ViewId::Memo80m,  ViewId::Memo60m, ViewId::Memo40m, ViewId::Memo30m,
+    ViewId::Memo20m,   ViewId::Memo17m,  ViewId::Memo15m,  ViewId::Memo12m, ViewId::Memo10m, ViewId::Memo6m,
     ViewId::Memo4m,    ViewId::Memo2m,   ViewId::Memo70cm, ViewId::MemoUHF,
 };
 
@@ -453,11 +447,10 @@ const BandCase kBandCases[] = {
     {2147483647, ViewId::MemoUHF, "UHF"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Bounds, BandRouting, ::testing::ValuesIn(kBandCases),
-                         [](const auto& info) {
-                             const auto k = info.param.kHz;
-                             return k < 0 ? "minus" + std::to_string(-k) : std::to_string(k);
-                         });
+INSTANTIATE_TEST_SUITE_P(Bounds, BandRouting, ::testing::ValuesIn(kBandCases), [](const auto& info) {
+    const auto k = info.param.kHz;
+    return k < 0 ? "minus" + std::to_string(-k) : std::to_string(k);
+});
 
 TEST(BandRouting, WatchedCallAlertIsOfACluster)
 {
@@ -487,10 +480,8 @@ struct SoundCase {
 TEST(SpotSound, PlaysForASpotLineWithDxOnAndNotMuted)
 {
     const SoundCase cases[] = {
-        {"Plays", true, true, false, false, true},
-        {"MuteRbnDoesNotSilence", true, true, false, true, true},
-        {"DxOff", true, false, false, false, false},
-        {"MuteAll", true, true, true, false, false},
+        {"Plays", true, true, false, false, true},          {"MuteRbnDoesNotSilence", true, true, false, true, true},
+        {"DxOff", true, false, false, false, false},        {"MuteAll", true, true, true, false, false},
         {"NotASpotLine", false, true, false, false, false},
     };
     for (const auto& c : cases) {

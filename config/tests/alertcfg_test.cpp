@@ -17,11 +17,21 @@ struct SwitchName {
 };
 
 const std::array<SwitchName, 16> kSwitches{{
-    {"sotacall", &AlertConfig::sotacall}, {"gmacall", &AlertConfig::gmacall}, {"aurora", &AlertConfig::aurora},
-    {"alert", &AlertConfig::alert},       {"wlota", &AlertConfig::wlota},     {"sota", &AlertConfig::sota},
-    {"iota", &AlertConfig::iota},         {"cota", &AlertConfig::cota},       {"dx", &AlertConfig::dx},
-    {"ms", &AlertConfig::ms},             {"gma", &AlertConfig::gma},         {"wff", &AlertConfig::wff},
-    {"rbn", &AlertConfig::rbn},           {"eme", &AlertConfig::eme},         {"sat", &AlertConfig::sat},
+    {"sotacall", &AlertConfig::sotacall},
+    {"gmacall", &AlertConfig::gmacall},
+    {"aurora", &AlertConfig::aurora},
+    {"alert", &AlertConfig::alert},
+    {"wlota", &AlertConfig::wlota},
+    {"sota", &AlertConfig::sota},
+    {"iota", &AlertConfig::iota},
+    {"cota", &AlertConfig::cota},
+    {"dx", &AlertConfig::dx},
+    {"ms", &AlertConfig::ms},
+    {"gma", &AlertConfig::gma},
+    {"wff", &AlertConfig::wff},
+    {"rbn", &AlertConfig::rbn},
+    {"eme", &AlertConfig::eme},
+    {"sat", &AlertConfig::sat},
     {"rda", &AlertConfig::rda},
 }};
 

@@ -209,8 +209,8 @@ const MatchCase kMatchCases[] = {
     {"LetterTrialLateLetter", "ON?#", " QRV FROM ONZ1", true, "PS1: 0", "YPT: ONA#"},
     {"LetterTrialNoLetterFits", "ON?#", " QRV FROM ON41", false, "PS1: 0", "YPT: ONA#"},
     // The second "?" stays a "?" and matches only a "?" in the comment.
-    {"SecondQuestionMarkStays", "??-##", " IOTA EU-05", false, "PS1: 0", "YPT: A?-##"},
-    {"SecondQuestionMarkMatchesLiteral", "??-##", " X?-12", true, "PS1: 0", "YPT: A?-##"},
+    {"SecondQuestionMarkStays", "?\?-##", " IOTA EU-05", false, "PS1: 0", "YPT: A?-##"},
+    {"SecondQuestionMarkMatchesLiteral", "?\?-##", " X?-12", true, "PS1: 0", "YPT: A?-##"},
     // A pattern with "?" that is found outright needs no trial.
     {"QuestionMarkFoundLiterally", "P?", " VEDIAMO UN P? PER", true, "PS1: 13", ""},
 };
@@ -232,7 +232,7 @@ TEST(Matching, LetterTrialStopsAtTheFirstLetterFound)
 TEST(Matching, FailedLetterTrialTriesAllTwentySixLetters)
 {
     MatchFixture f;
-    EXPECT_FALSE(f.match("??-##", " IOTA EU-005"));
+    EXPECT_FALSE(f.match("?\?-##", " IOTA EU-005"));
     const auto proto = f.proto();
     ASSERT_EQ(proto.size(), 6u + 26u);
     EXPECT_EQ(proto.back(), "YPT: Z?-##");
@@ -249,7 +249,7 @@ TEST(Matching, RuleIsNotChangedByTheTrial)
 
 TEST(Matching, WritesNoTraceWhileProtoIsHidden)
 {
-    for (std::string_view pattern : {" EU-###", "??-##", "ON?#"}) {
+    for (std::string_view pattern : {" EU-###", "?\?-##", "ON?#"}) {
         SCOPED_TRACE(pattern);
         MatchFixture f;
         f.h.views().hidePage(pageOf(ViewId::MemoProto));
