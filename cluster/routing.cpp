@@ -111,7 +111,10 @@ void routePattern(Context& ctx, const ClusterSpot& spot, RouteGuards& guards)
     if (ctx.rules.empty())
         return;
     const PreparedComment comment(spot.comment);
-    for (const PatternRule& rule : ctx.rules) {
+    // By index, so that no iterator into the list is held while an alert
+    // sound is handed to the player.
+    for (std::size_t i = 0; i < ctx.rules.size(); ++i) {
+        const PatternRule& rule = ctx.rules[i];
         if (!matchRule(ctx, rule, comment))
             continue;
         if (const Category* c = findCategory(rule.category))
