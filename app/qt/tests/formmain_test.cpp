@@ -1,0 +1,665 @@
+#include "app/qt/formmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/client.h"
+#include "app/qt/tests/qtwait.h"
+#include "app/views.h"
+#include "cluster/qt/tests/testserver.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace korvane {
+namespace {
+
+using test::spin;
+using test::waitUntil;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A working directory like the example one, in a temporary directory.
+class WorkDir {
+public:
+    explicit WorkDir(const std::string& settings = "maxlines=500\nDXC=dxc.example.org:7300\nDXC=dx.example.net:23\n")
+    {
+        if (!settings.empty())
+            write("korvane.cfg", settings);
+        write("kralert.cfg", "");
+        write("krpattern.cfg", "");
+        QDir(dir_.path()).mkpath(QStringLiteral("images"));
+        QImage green(16, 16, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        green.save(dir_.filePath(QStringLiteral("images/green.bmp")), "BMP");
+        QImage red(16, 16, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        red.save(dir_.filePath(QStringLiteral("images/red.bmp")), "BMP");
+    }
+    void write(const char* name, const std::string& content)
+    {
+        QFile f(dir_.filePath(QLatin1String(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(content.data(), static_cast<qint64>(content.size()));
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+std::vector<QMessageBox*> openBoxes()
+{
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
+
+// A shown window after its start-up sequence, mirrored.
+class Window {
+public:
+    explicit Window(const WorkDir& dir) : form(dir.path())
+    {
+        form.show();
+        started = waitUntil([this] { return form.startedUp(); });
+        spin(20);
+        form.mirror();
+    }
+    ~Window()
+    {
+        for (QMessageBox* box : openBoxes())
+            box->close();
+    }
+    Client& client() { return form.client(); }
+    QTabWidget* control(PageControl c) { return form.pageControl(c); }
+    QString tabText(PageIndex p)
+    {
+        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        return c->tabText(c->indexOf(form.page(p)));
+    }
+    QString tabText(std::string_view pageName) { return tabText(pageByName(pageName)); }
+    bool tabVisible(PageIndex p)
+    {
+        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        return c->isTabVisible(c->indexOf(form.page(p)));
+    }
+    void select(std::string_view pageName)
+    {
+        const PageIndex p = pageByName(pageName);
+        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        c->setCurrentWidget(form.page(p));
+        form.mirror();
+    }
+    QAction* action(const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
+    template <class T>
+    T* child(const char* name)
+    {
+        return form.findChild<T*>(QLatin1String(name));
+    }
+
+    TFormMain form;
+    bool started = false;
+};
+
+TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
+{
+    WorkDir dir;
+    Window w(dir);
+    ASSERT_TRUE(w.started);
+    EXPECT_TRUE(openBoxes().empty());
+
+    EXPECT_EQ(w.form.objectName(), "FormMain");
+    EXPECT_EQ(w.form.windowTitle(), "Korvane 2.4.0");
+
+    // Every view on its page, in its page control, with its caption.
+    for (const ViewSpec& v : viewCatalogue()) {
+        SCOPED_TRACE(std::string(v.name));
+        auto* pane = w.child<QPlainTextEdit>(std::string(v.name).c_str());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane, w.form.pane(v.id));
+        EXPECT_TRUE(pane->isReadOnly());
+        EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(pane->font().pixelSize(), 13);
+        EXPECT_TRUE(QFontInfo(pane->font()).fixedPitch());
+        QWidget* page = w.child<QWidget>(std::string(v.page).c_str());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(pane));
+        QTabWidget* control = w.control(parentControl(pageOf(v.id)));
+        EXPECT_EQ(control->objectName(), qs(controlName(parentControl(pageOf(v.id)))));
+        EXPECT_GE(control->indexOf(page), 0);
+        EXPECT_EQ(w.tabText(pageOf(v.id)), qs(w.client().views().caption(pageOf(v.id))));
+        EXPECT_TRUE(w.tabVisible(pageOf(v.id)));
+    }
+    // Plain captions, but for the two pages the start-up writes into.
+    for (PageIndex p = 0; p < kTestPage; ++p) {
+        const bool written = p == pageOf(ViewId::MemoProto) || p == pageOf(ViewId::MemoGMAwatch);
+        EXPECT_EQ(w.tabText(p), (written ? QStringLiteral("*") : QString()) + qs(startCaption(p))) << pageName(p);
+    }
+    EXPECT_EQ(w.tabText("TabSheet43"), "W&LOTA");
+    for (const GroupSpec& g : groupCatalogue()) {
+        SCOPED_TRACE(std::string(g.page));
+        QWidget* page = w.child<QWidget>(std::string(g.page).c_str());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(w.control(g.control)));
+        EXPECT_EQ(w.tabText(g.page), qs(g.caption));
+    }
+
+    // The main tabs in screen order; the TEST page is there but hidden.
+    QTabWidget* main = w.control(PageControl::PageControl2);
+    EXPECT_EQ(main->objectName(), "PageControl2");
+    // "*GMAwatch": the start-up writes the feed's first line there.
+    const QStringList captions{"DX",        "Awards",    "HF",     "VHF", "WWV",   "ALL",
+                               "*GMAwatch", "SOTAwatch", "Alerts", "RBN", "Infos", "TEST"};
+    ASSERT_EQ(main->count(), captions.size());
+    for (int i = 0; i < main->count(); ++i)
+        EXPECT_EQ(main->tabText(i), captions[i]);
+    EXPECT_FALSE(w.tabVisible(kTestPage));
+    ASSERT_NE(w.child<QLineEdit>("Edit1"), nullptr);
+    EXPECT_EQ(w.child<QPushButton>("Button1")->text(), "OK");
+
+    // "DX" and the first page of every page control are selected.
+    EXPECT_EQ(main->currentWidget()->objectName(), "TabSheet17");
+    EXPECT_EQ(w.control(PageControl::PageControl1)->currentWidget()->objectName(), "TabSheet3");
+    EXPECT_EQ(w.control(PageControl::PageControl6)->currentWidget()->objectName(), "TabSheet45");
+
+    // The server bar.
+    auto* hosts = w.child<QComboBox>("Hosts");
+    ASSERT_NE(hosts, nullptr);
+    EXPECT_FALSE(hosts->isEditable());
+    ASSERT_EQ(hosts->count(), 2);
+    EXPECT_EQ(hosts->currentIndex(), 0);
+    EXPECT_EQ(hosts->currentText(), "dxc.example.org:7300");
+    EXPECT_EQ(w.form.focusWidget(), hosts);
+    EXPECT_FALSE(w.child<QWidget>("Panel1")->isVisible());
+    for (const char* button : {"BitBtn1", "BitBtn2"}) {
+        auto* b = w.child<QPushButton>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_FALSE(b->icon().isNull()) << button;
+        EXPECT_EQ(b->size(), QSize(51, 21));
+    }
+    EXPECT_TRUE(w.child<QPushButton>("ToggleBox1")->isCheckable());
+    EXPECT_EQ(w.child<QPushButton>("ToggleBox2")->text(), "Mute RBN");
+
+    EXPECT_TRUE(w.action("MenuItem6")->isEnabled());
+    EXPECT_FALSE(w.action("MenuItem7")->isEnabled());
+    EXPECT_TRUE(w.action("MenuItem4")->isEnabled());
+    EXPECT_FALSE(w.action("MenuItem5")->isEnabled());
+
+    auto* editSend = w.child<QLineEdit>("EditSend");
+    ASSERT_NE(editSend, nullptr);
+    EXPECT_TRUE(editSend->isVisible());
+    EXPECT_TRUE(editSend->isEnabled());
+
+    auto* timer1 = w.child<QTimer>("Timer1");
+    auto* timer2 = w.child<QTimer>("Timer2");
+    ASSERT_TRUE(timer1 && timer2);
+    EXPECT_EQ(timer1->interval(), 60000);
+    EXPECT_EQ(timer2->interval(), 59000);
+    EXPECT_TRUE(timer1->isActive());
+    EXPECT_TRUE(timer2->isActive());
+}
+
+TEST(FormMainStartUp, MenusAsSpecified)
+{
+    WorkDir dir;
+    Window w(dir);
+    const std::vector<std::pair<QString, QStringList>> expected{
+        {"&File", {"Reload &Patterns", "&Reload Alert cfg", "E&xit"}},
+        {"Co&nnections", {"Connect DXC", "Disconnect DXC", "Connect RBN", "Disconnect RBN"}},
+        {"Web", {"SOTAmap"}},
+        {"&Help", {"&About"}},
+    };
+    const auto menus = w.form.menuBar()->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QAction* m = menus[static_cast<qsizetype>(i)];
+        EXPECT_EQ(m->text(), expected[i].first);
+        ASSERT_NE(m->menu(), nullptr);
+        QStringList items;
+        for (const QAction* a : m->menu()->actions())
+            items << a->text();
+        EXPECT_EQ(items, expected[i].second);
+    }
+}
+
+TEST(FormMainStartUp, WithoutSettingsOneErrorAndNoServers)
+{
+    WorkDir dir("");
+    Window w(dir);
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    spin(20);
+    const auto boxes = openBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->text(), "File not found");
+    EXPECT_EQ(w.child<QComboBox>("Hosts")->count(), 0);
+    EXPECT_EQ(w.form.windowTitle(), "Korvane 2.4.0");
+    EXPECT_TRUE(w.action("MenuItem6")->isEnabled());
+
+    // The window stays usable: connecting asks for a server.
+    w.action("MenuItem6")->trigger();
+    w.form.mirror();
+    const QString dx = w.form.pane(ViewId::MemoDX)->toPlainText();
+    EXPECT_TRUE(dx.endsWith("*** please select host from the list")) << dx.toStdString();
+}
+
+TEST(FormMainStartUp, MissingPicturesAreReportedAndLeaveTheButtonsPlain)
+{
+    WorkDir dir;
+    QDir(dir.path()).removeRecursively();  // nothing at all
+    QDir().mkpath(dir.path());
+    dir.write("korvane.cfg", "DXC=a.example.org:1\n");
+    Window w(dir);
+    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    EXPECT_EQ(openBoxes().front()->text(), "File not found");
+    EXPECT_TRUE(w.child<QPushButton>("BitBtn1")->icon().isNull());
+}
+
+// The pane shows the view's texts, each line break a line of its own.
+QStringList expectedPaneLines(const SpotView& v)
+{
+    QStringList lines;
+    for (const std::string& text : v.lines()) {
+        QString t = qs(text);
+        t.replace("\r\n", "\n");
+        t.replace('\r', '\n');
+        lines += t.split('\n');
+    }
+    return lines;
+}
+
+struct MirrorCase {
+    std::string name;
+    int cap;
+    int appends;
+    int mirrorEvery;  // mirror after this many appends
+    int uncappedEvery;
+    bool multiLine;
+};
+
+std::ostream& operator<<(std::ostream& os, const MirrorCase& c) { return os << c.name; }
+
+class Mirror : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(Mirror, PaneEqualsTheViewAfterManyAppends)
+{
+    const MirrorCase& c = GetParam();
+    WorkDir dir("maxlines=" + std::to_string(c.cap) + "\n");
+    Window w(dir);
+    ViewModel& views = w.client().views();
+    for (ViewId id : {ViewId::Memo20m, ViewId::MemoDX}) {
+        SCOPED_TRACE(std::string(viewSpec(id).name));
+        for (int i = 0; i < c.appends; ++i) {
+            std::string text = "DX de SP" + std::to_string(i) + ":  14025.0  DL1ABC  cw";
+            if (c.multiLine && i % 5 == 1)
+                text += "\r\nsecond line\nthird\rfourth";
+            if (c.multiLine && i % 7 == 2)
+                text = "";
+            if (c.uncappedEvery && i % c.uncappedEvery == 0)
+                views.appendUncapped(id, text);
+            else
+                views.append(id, text);
+            if ((i + 1) % c.mirrorEvery == 0)
+                w.form.mirror();
+        }
+        w.form.mirror();
+        QPlainTextEdit* pane = w.form.pane(id);
+        const QStringList expected = expectedPaneLines(views.view(id));
+        EXPECT_EQ(pane->toPlainText().split('\n'), expected);
+        EXPECT_EQ(pane->document()->blockCount(), expected.size());
+    }
+}
+
+const MirrorCase kMirrorCases[] = {
+    {"EveryAppend", 20, 300, 1, 0, false},
+    {"Batches", 50, 1000, 37, 0, false},
+    {"MoreThanTheCapBetweenMirrors", 10, 500, 100, 0, false},
+    {"CapZero", 0, 200, 3, 0, false},
+    {"LineBreaksInTexts", 30, 400, 7, 0, true},
+    {"UncappedStatusLines", 15, 400, 11, 4, true},
+    {"OneBigBatch", 500, 5000, 5000, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FormMain, Mirror, ::testing::ValuesIn(kMirrorCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(FormMainMirror, FollowsNewLinesOnlyForAReaderAtTheBottom)
+{
+    WorkDir dir("maxlines=400\n");
+    Window w(dir);
+    QPlainTextEdit* pane = w.form.pane(ViewId::MemoDX);
+    QScrollBar* bar = pane->verticalScrollBar();
+    ViewModel& views = w.client().views();
+    for (int i = 0; i < 200; ++i)
+        views.append(ViewId::MemoDX, "line " + std::to_string(i));
+    w.form.mirror();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    for (int i = 0; i < 50; ++i)
+        views.append(ViewId::MemoDX, "more " + std::to_string(i));
+    w.form.mirror();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(10);
+    for (int i = 0; i < 50; ++i)
+        views.append(ViewId::MemoDX, "later " + std::to_string(i));
+    w.form.mirror();
+    EXPECT_EQ(bar->value(), 10);
+    EXPECT_LT(bar->value(), bar->maximum());
+}
+
+TEST(FormMainMirror, ParagraphSeparatorsDoNotBreakTheLineCount)
+{
+    WorkDir dir("maxlines=3\n");
+    Window w(dir);
+    ViewModel& views = w.client().views();
+    for (int i = 0; i < 20; ++i) {
+        views.append(ViewId::MemoALL, "a\u2029b\xef\xb7\x90" "c " + std::to_string(i));
+        w.form.mirror();
+    }
+    QPlainTextEdit* pane = w.form.pane(ViewId::MemoALL);
+    EXPECT_EQ(pane->document()->blockCount(), 4);
+    EXPECT_TRUE(pane->toPlainText().endsWith("c 19"));
+}
+
+struct SelectCase {
+    std::string name;
+    ViewId written;
+    std::vector<std::string> selected;  // pages selected through the tab widgets, in order
+    std::vector<std::pair<std::string, QString>> captions;
+    bool commandLine;
+};
+
+std::ostream& operator<<(std::ostream& os, const SelectCase& c) { return os << c.name; }
+
+class SelectPage : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(SelectPage, ThroughTheTabWidgetRunsTheSelectionRules)
+{
+    const SelectCase& c = GetParam();
+    WorkDir dir;
+    Window w(dir);
+    w.client().views().append(c.written, "DX de X");
+    w.form.mirror();
+    const ViewSpec& spec = viewSpec(c.written);
+    ASSERT_EQ(w.tabText(pageOf(c.written)), qs(spec.marker));
+    if (spec.marksGroup)
+        ASSERT_EQ(w.tabText(pageOf(spec.group)), qs(groupSpec(spec.group).marker));
+
+    for (const auto& page : c.selected)
+        w.select(page);
+
+    for (const auto& [page, caption] : c.captions)
+        EXPECT_EQ(w.tabText(page), caption) << page;
+    EXPECT_EQ(w.child<QLineEdit>("EditSend")->isVisible(), c.commandLine);
+    EXPECT_EQ(w.child<QLineEdit>("EditSend")->isEnabled(), c.commandLine);
+}
+
+const SelectCase kSelectCases[] = {
+    {"AwardPageClearsPageAndGroup", ViewId::MemoWFF, {"TabSheet18", "TabSheet4"},
+     {{"TabSheet4", "WFF"}, {"TabSheet18", "Awards"}}, false},
+    {"AwardsGroupKeepsItsMarker", ViewId::MemoWFF, {"TabSheet18"}, {{"TabSheet4", "*WFF"}, {"TabSheet18", "*Awards"}},
+     false},
+    {"HfGroupClearsOnlyTheGroup", ViewId::Memo160m, {"TabSheet19"}, {{"TabSheet21", "*160"}, {"TabSheet19", "HF"}},
+     false},
+    {"WcyPageLeavesTheWwvGroup", ViewId::MemoWCY, {"TabSheet31", "TabSheet41"},
+     {{"TabSheet41", "WCY"}, {"TabSheet31", "WWV"}}, false},
+    {"TopLevelPage", ViewId::MemoAlerts, {"TabSheet42"}, {{"TabSheet42", "Alerts"}}, false},
+    {"RbnAllShowsTheCommandLine", ViewId::MemoRBNAll, {"TabSheet44", "TabSheet46", "TabSheet45"},
+     {{"TabSheet45", "ALL"}, {"TabSheet44", "RBN"}}, true},
+    {"BackToDx", ViewId::MemoInfo, {"TabSheet57", "TabSheet17"}, {{"TabSheet57", "Infos"}}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FormMain, SelectPage, ::testing::ValuesIn(kSelectCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(FormMainSelect, CommandLineTargetFollowsThePages)
+{
+    WorkDir dir;
+    Window w(dir);
+    w.select("TabSheet44");
+    EXPECT_FALSE(w.client().views().commandToCluster());
+    w.select("TabSheet17");
+    EXPECT_TRUE(w.client().views().commandToCluster());
+}
+
+// Focus moving into a page control or pane runs its enter rule.
+TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
+{
+    WorkDir dir;
+    Window w(dir);
+    w.form.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &w.form; }));
+
+    // The RBN page control entered with its "160" page selected.
+    w.select("TabSheet44");
+    w.select("TabSheet46");
+    w.client().views().append(ViewId::Memo160RBN, "x");
+    w.form.mirror();
+    ASSERT_EQ(w.tabText("TabSheet46"), "*160");
+    w.form.pane(ViewId::Memo160RBN)->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::Memo160RBN)->hasFocus(); }));
+    w.form.mirror();
+    EXPECT_EQ(w.tabText("TabSheet46"), "160");
+    EXPECT_EQ(w.client().views().view(ViewId::MemoRBNAll).lines().back(), "FALSE");
+    EXPECT_EQ(w.tabText("TabSheet44"), "*RBN");
+    EXPECT_FALSE(w.child<QLineEdit>("EditSend")->isVisible());
+
+    // Moving within the same page control enters nothing again.
+    const std::size_t falses = w.client().views().view(ViewId::MemoRBNAll).size();
+    w.control(PageControl::PageControl6)->tabBar()->setFocus();
+    spin(10);
+    w.form.mirror();
+    EXPECT_EQ(w.client().views().view(ViewId::MemoRBNAll).size(), falses);
+
+    // The Proto pane: the page control's rule, then the pane's.
+    w.select("TabSheet18");
+    w.select("TabSheet12");
+    w.client().views().append(ViewId::MemoProto, "p");
+    w.client().views().append(ViewId::MemoIOTA, "i");
+    w.form.mirror();
+    ASSERT_EQ(w.tabText("TabSheet12"), "*Proto");
+    // From outside the page control (the page switch may have moved the focus into it).
+    w.child<QComboBox>("Hosts")->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w.child<QComboBox>("Hosts")->hasFocus(); }));
+    w.form.pane(ViewId::MemoProto)->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::MemoProto)->hasFocus(); }));
+    w.form.mirror();
+    EXPECT_EQ(w.tabText("TabSheet12"), "Proto");
+    EXPECT_EQ(w.tabText("TabSheet18"), "Awards");
+    EXPECT_EQ(w.tabText("TabSheet3"), "*IOTA");  // not the selected page
+}
+
+TEST(FormMainFocus, PageFifteenEnteredAsSelected)
+{
+    WorkDir dir;
+    Window w(dir);
+    w.form.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &w.form; }));
+    w.select("TabSheet19");
+    w.select("TabSheet28");
+    w.client().views().append(ViewId::Memo15m, "x");
+    w.form.mirror();
+    ASSERT_EQ(w.tabText("TabSheet28"), "*15");
+    w.form.pane(ViewId::Memo15m)->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::Memo15m)->hasFocus(); }));
+    w.form.mirror();
+    EXPECT_EQ(w.tabText("TabSheet28"), "15");
+    EXPECT_EQ(w.tabText("TabSheet19"), "HF");
+}
+
+TEST(FormMainErrors, IdenticalMessagesFoldIntoOneBoxWithACount)
+{
+    WorkDir dir;
+    Window w(dir);
+    ErrorReport& errors = w.client().context().ports.errors;
+    errors.report("File not found");
+    errors.report("File not found");
+    EXPECT_TRUE(openBoxes().empty());  // never shown inside the handler
+    errors.report("File not found");
+    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    ASSERT_EQ(openBoxes().size(), 1u);
+    QMessageBox* box = openBoxes().front();
+    EXPECT_EQ(box->text(), "File not found (3 times)");
+    EXPECT_FALSE(box->isModal());
+
+    errors.report("File not found");
+    EXPECT_EQ(box->text(), "File not found (4 times)");
+    errors.report("\"x\" is an invalid integer");
+    ASSERT_TRUE(waitUntil([] { return openBoxes().size() == 2; }));
+
+    box->close();
+    ASSERT_TRUE(waitUntil([] { return openBoxes().size() == 1; }));
+    errors.report("File not found");
+    ASSERT_TRUE(waitUntil([] { return openBoxes().size() == 2; }));
+    QStringList texts;
+    for (QMessageBox* b : openBoxes())
+        texts << b->text();
+    EXPECT_TRUE(texts.contains("File not found"));
+}
+
+TEST(FormMainErrors, MessageTextIsNeverMarkup)
+{
+    WorkDir dir;
+    Window w(dir);
+    w.client().context().ports.errors.report("\"<b>12</b>\" is an invalid integer");
+    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    EXPECT_EQ(openBoxes().front()->textFormat(), Qt::PlainText);
+}
+
+void pressKey(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    pressKey(edit, Qt::Key_Return);
+}
+
+// The whole road: the menu connects to a local server, a typed show command
+// goes out and comes back through the local echo, a spot line reaches the DX
+// view on screen.
+TEST(FormMainCluster, ConnectTypeAndReceive)
+{
+    test::TestServer server;
+    WorkDir dir("maxlines=500\nDXC=127.0.0.1:" + std::to_string(server.port()) + "\n");
+    Window w(dir);
+    w.action("MenuItem6")->trigger();
+    ASSERT_TRUE(server.waitForPeer());
+    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::MemoDX)->toPlainText().endsWith("Connected!"); }));
+    EXPECT_FALSE(w.action("MenuItem6")->isEnabled());
+    EXPECT_TRUE(w.action("MenuItem7")->isEnabled());
+
+    auto* editSend = w.child<QLineEdit>("EditSend");
+    type(editSend, "sh/dx");
+    EXPECT_TRUE(editSend->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return server.received == "sh/dx\r\n"; }));
+    ASSERT_TRUE(waitUntil([&] { return w.client().context().infoCapture; }));
+
+    const std::string spot = "DX de W3LPL:     14037.4  TZ4AM        Heard in PA                    1832Z";
+    server.write(spot + "\r\n");
+    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::MemoDX)->toPlainText().contains(qs(spot)); }));
+
+    w.action("MenuItem7")->trigger();
+    w.form.mirror();
+    EXPECT_TRUE(w.form.pane(ViewId::MemoDX)->toPlainText().endsWith("Disconnected from server"));
+    EXPECT_TRUE(w.action("MenuItem6")->isEnabled());
+}
+
+TEST(FormMainCommandLine, UpAndDownRecallEarlierCommands)
+{
+    WorkDir dir;
+    Window w(dir);
+    auto* edit = w.child<QLineEdit>("EditSend");
+    type(edit, "first");
+    type(edit, "second");
+    edit->setText("draft");
+    pressKey(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->text(), "second");
+    pressKey(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->text(), "first");
+    pressKey(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->text(), "first");
+    pressKey(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->text(), "second");
+    pressKey(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->text(), "draft");
+}
+
+TEST(FormMainTestPage, OkFeedsTheLineAsReceivedAndClearsIt)
+{
+    WorkDir dir;
+    Window w(dir);
+    const std::string spot = "DX de OH0M:      21044.0  K5OHY        WWFF KFF-2989                  1830Z";
+    auto* edit1 = w.child<QLineEdit>("Edit1");
+    edit1->setText(qs(spot));
+    w.child<QPushButton>("Button1")->click();
+    EXPECT_TRUE(edit1->text().isEmpty());
+    w.form.mirror();
+    EXPECT_TRUE(w.form.pane(ViewId::MemoDX)->toPlainText().contains(qs(spot)));
+}
+
+TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
+{
+    WorkDir dir;
+    Window w(dir);
+    w.child<QPushButton>("ToggleBox1")->click();
+    EXPECT_TRUE(w.client().context().muteAll);
+    w.child<QPushButton>("ToggleBox2")->click();
+    EXPECT_TRUE(w.client().context().muteRbn);
+    w.child<QPushButton>("ToggleBox1")->click();
+    EXPECT_FALSE(w.client().context().muteAll);
+    w.child<QComboBox>("Hosts")->setCurrentIndex(1);
+    EXPECT_EQ(w.client().context().hostIndex, 1);
+
+    // A WCY bulletin shows the panel with its figures.
+    Context& ctx = w.client().context();
+    ctx.label1 = "wcy 18z:  k=2  a=8";
+    ctx.label2 = "sfi=68   au=no";
+    ctx.panel1Visible = true;
+    w.form.mirror();
+    EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
+    EXPECT_EQ(w.child<QLabel>("Label1")->text(), "wcy 18z:  k=2  a=8");
+    EXPECT_EQ(w.child<QLabel>("Label2")->textFormat(), Qt::PlainText);
+}
+
+TEST(FormMainStartUp, HiddenPagesFromTheSettings)
+{
+    WorkDir dir("maxlines=500\nIOTA=off\nProto=off\nWWV=off\n");
+    Window w(dir);
+    EXPECT_FALSE(w.tabVisible(pageByName("TabSheet3")));
+    EXPECT_FALSE(w.tabVisible(pageByName("TabSheet12")));
+    EXPECT_FALSE(w.tabVisible(pageByName("TabSheet31")));
+    EXPECT_TRUE(w.tabVisible(pageByName("TabSheet4")));
+    // The toolkit moved the selection off the hidden first page; the model follows.
+    QWidget* current = w.control(PageControl::PageControl1)->currentWidget();
+    EXPECT_EQ(w.client().views().selectedPage(PageControl::PageControl1),
+              pageByName(current->objectName().toStdString()));
+}
+
+}  // namespace
+}  // namespace korvane
