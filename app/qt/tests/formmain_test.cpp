@@ -240,6 +240,12 @@ TEST(FormMainStartUp, MenusAsSpecified)
             items << a->text();
         EXPECT_EQ(items, expected[i].second);
     }
+
+    // About: an information box, shown without waiting for it.
+    w.action("MenuItemAbout")->trigger();
+    ASSERT_EQ(openBoxes().size(), 1u);
+    EXPECT_EQ(openBoxes().front()->icon(), QMessageBox::Information);
+    EXPECT_TRUE(openBoxes().front()->text().startsWith("Korvane 2.4.0\n"));
 }
 
 TEST(FormMainStartUp, WithoutSettingsOneErrorAndNoServers)
