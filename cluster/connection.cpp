@@ -32,8 +32,8 @@ void MenuItem6Click(Context& ctx)
     // entry without ":" has an empty host and is all port.
     const auto colon = entry.find(':');
     const std::string host = colon == std::string::npos ? std::string() : entry.substr(0, colon);
-    const std::string port = trimmed(colon == std::string::npos ? std::string_view(entry)
-                                                                : std::string_view(entry).substr(colon + 1));
+    const std::string port =
+        trimmed(colon == std::string::npos ? std::string_view(entry) : std::string_view(entry).substr(colon + 1));
     ctx.addMemoProto("*" + host + "*" + port + "*");
 
     const auto number = parseInt32(port);

@@ -28,8 +28,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/client.h"
 #include "alerts/qt/soundplayer.h"
+#include "app/client.h"
 #include "app/qt/errorreport.h"
 #include "app/textfile.h"
 #include "cluster/qt/telnetconnection.h"
@@ -118,14 +118,9 @@ std::optional<ViewModel::EnterTarget> enterTargetOf(PageControl c)
 }  // namespace
 
 TFormMain::TFormMain(const QString& workDir, QWidget* parent)
-    : QMainWindow(parent),
-      workDir_(workDir),
-      files_(std::make_unique<DiskFiles>(workDir.toStdString())),
-      cluster_(std::make_unique<TelnetConnection>(true)),
-      rbn_(std::make_unique<TelnetConnection>(false)),
-      opener_(std::make_unique<QtAddressOpener>()),
-      sound_(new QtSoundPlayer(this)),
-      http_(new QtHttpClient(this)),
+    : QMainWindow(parent), workDir_(workDir), files_(std::make_unique<DiskFiles>(workDir.toStdString())),
+      cluster_(std::make_unique<TelnetConnection>(true)), rbn_(std::make_unique<TelnetConnection>(false)),
+      opener_(std::make_unique<QtAddressOpener>()), sound_(new QtSoundPlayer(this)), http_(new QtHttpClient(this)),
       errors_(new QtErrorReport(this))
 {
     client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
@@ -185,9 +180,9 @@ void TFormMain::setupMenus()
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("MenuItemAbout"));
     connect(about, &QAction::triggered, this, [this] {
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
-                                    QStringLiteral("Korvane 2.4.0\nkorvane@users.noreply.invalid"), QMessageBox::Ok,
-                                    this);
+        auto* box =
+            new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
+                            QStringLiteral("Korvane 2.4.0\nkorvane@users.noreply.invalid"), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });

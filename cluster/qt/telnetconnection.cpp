@@ -83,10 +83,7 @@ void TelnetConnection::disconnect()
     events_.clear();
 }
 
-bool TelnetConnection::isConnected() const
-{
-    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
-}
+bool TelnetConnection::isConnected() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
 
 void TelnetConnection::send(std::string_view text)
 {
@@ -218,7 +215,8 @@ void TelnetConnection::post(Kind kind, std::string text)
     events_.push_back({kind, std::move(text)});
     if (!deliveryQueued_) {
         deliveryQueued_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { deliver(); }, Qt::QueuedConnection);
     }
 }
 

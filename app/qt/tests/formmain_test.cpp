@@ -111,11 +111,7 @@ public:
         form.mirror();
     }
     QAction* action(const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
-    template <class T>
-    T* child(const char* name)
-    {
-        return form.findChild<T*>(QLatin1String(name));
-    }
+    template <class T> T* child(const char* name) { return form.findChild<T*>(QLatin1String(name)); }
 
     TFormMain form;
     bool started = false;
@@ -381,7 +377,9 @@ TEST(FormMainMirror, ParagraphSeparatorsDoNotBreakTheLineCount)
     Window w(dir);
     ViewModel& views = w.client().views();
     for (int i = 0; i < 20; ++i) {
-        views.append(ViewId::MemoALL, "a\u2029b\xef\xb7\x90" "c " + std::to_string(i));
+        views.append(ViewId::MemoALL, "a\u2029b\xef\xb7\x90"
+                                      "c " +
+                                          std::to_string(i));
         w.form.mirror();
     }
     QPlainTextEdit* pane = w.form.pane(ViewId::MemoALL);
@@ -423,17 +421,32 @@ TEST_P(SelectPage, ThroughTheTabWidgetRunsTheSelectionRules)
 }
 
 const SelectCase kSelectCases[] = {
-    {"AwardPageClearsPageAndGroup", ViewId::MemoWFF, {"TabSheet18", "TabSheet4"},
-     {{"TabSheet4", "WFF"}, {"TabSheet18", "Awards"}}, false},
-    {"AwardsGroupKeepsItsMarker", ViewId::MemoWFF, {"TabSheet18"}, {{"TabSheet4", "*WFF"}, {"TabSheet18", "*Awards"}},
+    {"AwardPageClearsPageAndGroup",
+     ViewId::MemoWFF,
+     {"TabSheet18", "TabSheet4"},
+     {{"TabSheet4", "WFF"}, {"TabSheet18", "Awards"}},
      false},
-    {"HfGroupClearsOnlyTheGroup", ViewId::Memo160m, {"TabSheet19"}, {{"TabSheet21", "*160"}, {"TabSheet19", "HF"}},
+    {"AwardsGroupKeepsItsMarker",
+     ViewId::MemoWFF,
+     {"TabSheet18"},
+     {{"TabSheet4", "*WFF"}, {"TabSheet18", "*Awards"}},
      false},
-    {"WcyPageLeavesTheWwvGroup", ViewId::MemoWCY, {"TabSheet31", "TabSheet41"},
-     {{"TabSheet41", "WCY"}, {"TabSheet31", "WWV"}}, false},
+    {"HfGroupClearsOnlyTheGroup",
+     ViewId::Memo160m,
+     {"TabSheet19"},
+     {{"TabSheet21", "*160"}, {"TabSheet19", "HF"}},
+     false},
+    {"WcyPageLeavesTheWwvGroup",
+     ViewId::MemoWCY,
+     {"TabSheet31", "TabSheet41"},
+     {{"TabSheet41", "WCY"}, {"TabSheet31", "WWV"}},
+     false},
     {"TopLevelPage", ViewId::MemoAlerts, {"TabSheet42"}, {{"TabSheet42", "Alerts"}}, false},
-    {"RbnAllShowsTheCommandLine", ViewId::MemoRBNAll, {"TabSheet44", "TabSheet46", "TabSheet45"},
-     {{"TabSheet45", "ALL"}, {"TabSheet44", "RBN"}}, true},
+    {"RbnAllShowsTheCommandLine",
+     ViewId::MemoRBNAll,
+     {"TabSheet44", "TabSheet46", "TabSheet45"},
+     {{"TabSheet45", "ALL"}, {"TabSheet44", "RBN"}},
+     true},
     {"BackToDx", ViewId::MemoInfo, {"TabSheet57", "TabSheet17"}, {{"TabSheet57", "Infos"}}, true},
 };
 

@@ -7,11 +7,10 @@
 
 #include <libtelnet.h>
 
-
-#include "app/qt/tests/qtwait.h"
-#include "cluster/qt/tests/testserver.h"
 #include "app/client.h"
+#include "app/qt/tests/qtwait.h"
 #include "app/textfile.h"
+#include "cluster/qt/tests/testserver.h"
 #include "replay/fakes.h"
 #include "support.h"
 
@@ -193,17 +192,27 @@ TEST_P(Negotiation, IsAnsweredAndNeverReachesTheData)
 }
 
 const NegotiationCase kNegotiations[] = {
-    {"RefusesTerminalType", {"ab" + bytes({IAC, TELNET_DO, TELNET_TELOPT_TTYPE}) + "cd"}, "abcd",
+    {"RefusesTerminalType",
+     {"ab" + bytes({IAC, TELNET_DO, TELNET_TELOPT_TTYPE}) + "cd"},
+     "abcd",
      bytes({IAC, TELNET_WONT, TELNET_TELOPT_TTYPE})},
-    {"AcceptsServerEcho", {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}) + "Password: "}, "Password: ",
-     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO}), true},
+    {"AcceptsServerEcho",
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}) + "Password: "},
+     "Password: ",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO}),
+     true},
     {"EchoOnAndOffAgain",
-     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), "x", bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO})}, "x",
-     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO, IAC, TELNET_DONT, TELNET_TELOPT_ECHO}), false},
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), "x", bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO})},
+     "x",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO, IAC, TELNET_DONT, TELNET_TELOPT_ECHO}),
+     false},
     {"AcceptsSuppressGoAheadBothWays",
-     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_SGA, IAC, TELNET_DO, TELNET_TELOPT_SGA})}, "",
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_SGA, IAC, TELNET_DO, TELNET_TELOPT_SGA})},
+     "",
      bytes({IAC, TELNET_DO, TELNET_TELOPT_SGA, IAC, TELNET_WILL, TELNET_TELOPT_SGA})},
-    {"NeverEchoesForTheServer", {bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO})}, "",
+    {"NeverEchoesForTheServer",
+     {bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO})},
+     "",
      bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO})},
     {"RefusesWindowSizeLinemodeBinary",
      {bytes({IAC, TELNET_DO, TELNET_TELOPT_NAWS, IAC, TELNET_DO, TELNET_TELOPT_LINEMODE, IAC, TELNET_WILL,
@@ -211,20 +220,34 @@ const NegotiationCase kNegotiations[] = {
      "",
      bytes({IAC, TELNET_WONT, TELNET_TELOPT_NAWS, IAC, TELNET_WONT, TELNET_TELOPT_LINEMODE, IAC, TELNET_DONT,
             TELNET_TELOPT_BINARY})},
-    {"RefusesUnknownOption", {bytes({IAC, TELNET_WILL, 200, IAC, TELNET_DO, 201})}, "",
+    {"RefusesUnknownOption",
+     {bytes({IAC, TELNET_WILL, 200, IAC, TELNET_DO, 201})},
+     "",
      bytes({IAC, TELNET_DONT, 200, IAC, TELNET_WONT, 201})},
-    {"RefusesCompression", {"DX" + bytes({IAC, TELNET_WILL, TELNET_TELOPT_COMPRESS2}) + " de"}, "DX de",
+    {"RefusesCompression",
+     {"DX" + bytes({IAC, TELNET_WILL, TELNET_TELOPT_COMPRESS2}) + " de"},
+     "DX de",
      bytes({IAC, TELNET_DONT, TELNET_TELOPT_COMPRESS2})},
-    {"CommandSplitAcrossReads", {"ab" + bytes({IAC}), bytes({TELNET_DO}), bytes({TELNET_TELOPT_TTYPE}) + "cd"}, "abcd",
+    {"CommandSplitAcrossReads",
+     {"ab" + bytes({IAC}), bytes({TELNET_DO}), bytes({TELNET_TELOPT_TTYPE}) + "cd"},
+     "abcd",
      bytes({IAC, TELNET_WONT, TELNET_TELOPT_TTYPE})},
     {"SubnegotiationOfRefusedOption",
-     {"a" + bytes({IAC, TELNET_SB, TELNET_TELOPT_TTYPE, TELNET_TTYPE_SEND, IAC, TELNET_SE}) + "b"}, "ab", ""},
+     {"a" + bytes({IAC, TELNET_SB, TELNET_TELOPT_TTYPE, TELNET_TTYPE_SEND, IAC, TELNET_SE}) + "b"},
+     "ab",
+     ""},
     {"GoAheadAndNoOperation", {"a" + bytes({IAC, TELNET_GA}) + "b" + bytes({IAC, TELNET_NOP}) + "c"}, "abc", ""},
-    {"EscapedIacIsOneDataByte", {"a" + bytes({IAC, IAC}) + "b"}, "a\xff" "b", ""},
+    {"EscapedIacIsOneDataByte",
+     {"a" + bytes({IAC, IAC}) + "b"},
+     "a\xff"
+     "b",
+     ""},
     {"CrNulIsABareCr", {"a\r" + bytes({0}) + "b\r", bytes({0}) + "c\r\n"}, "a\rb\rc\r\n", ""},
     {"RepeatedRequestAnsweredOnce",
-     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO})}, "",
-     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO}), true},
+     {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO})},
+     "",
+     bytes({IAC, TELNET_DO, TELNET_TELOPT_ECHO}),
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Telnet, Negotiation, ::testing::ValuesIn(kNegotiations),
@@ -272,9 +295,11 @@ TEST(TelnetSend, DoublesIacBytesOnTheWire)
 {
     Session s;
     ASSERT_TRUE(s.ok);
-    s.conn.send("a\xff" "b\r\n");
+    s.conn.send("a\xff"
+                "b\r\n");
     EXPECT_TRUE(waitUntil([&] { return s.server.received.size() >= 6; }));
-    EXPECT_EQ(s.server.received, "a\xff\xff" "b\r\n");
+    EXPECT_EQ(s.server.received, "a\xff\xff"
+                                 "b\r\n");
 }
 
 // A handler that sends (and so echoes) or disconnects is not entered again
@@ -355,8 +380,8 @@ TEST(TelnetEvents, ServerClosingIsReportedThenDisconnects)
     s.server.peer->disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return s.rec.has("disconnected"); }));
     EXPECT_EQ(s.rec.data, "bye\r\n");
-    EXPECT_EQ(s.rec.events, (std::vector<std::string>{"connected", "error: Connection closed by the server",
-                                                      "disconnected"}));
+    EXPECT_EQ(s.rec.events,
+              (std::vector<std::string>{"connected", "error: Connection closed by the server", "disconnected"}));
     EXPECT_FALSE(s.conn.isConnected());
 }
 
@@ -368,7 +393,8 @@ TEST(TelnetEvents, DisconnectAskedForClosesWithoutEventAndDropsLaterSends)
     s.conn.disconnect();
     EXPECT_FALSE(s.conn.isConnected());
     // What was sent before still goes out; then the server sees the close.
-    ASSERT_TRUE(waitUntil([&] { return s.server.peer && s.server.peer->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return s.server.peer && s.server.peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(s.server.received, "bye\r\n");
     s.conn.send("lost\r\n");
     spin(50);

@@ -168,7 +168,7 @@ TEST_F(RealTelnetd, NegotiationIsAnsweredAndOnlyTextReachesTheReceiver)
     for (const auto& request : asked)
         if (request.first == TELNET_WILL || request.first == TELNET_DO)
             EXPECT_TRUE(answers.count(expectedAnswer(request)))
-            << "request " << request.first << " " << request.second << " not answered as expected";
+                << "request " << request.first << " " << request.second << " not answered as expected";
     EXPECT_TRUE(answers.count({TELNET_WONT, TELNET_TELOPT_TTYPE}));
 }
 

@@ -30,7 +30,10 @@ public:
         });
     }
     int port() const { return server_.serverPort(); }
-    bool waitForPeer() { return waitUntil([this] { return !peer.isNull(); }); }
+    bool waitForPeer()
+    {
+        return waitUntil([this] { return !peer.isNull(); });
+    }
     void write(std::string_view b)
     {
         peer->write(b.data(), static_cast<qint64>(b.size()));
