@@ -27,7 +27,7 @@ std::string errorText(const QTcpSocket& socket, const QString& host)
     case QAbstractSocket::ConnectionRefusedError:
         return "Connection refused";
     case QAbstractSocket::HostNotFoundError:
-        return ("Host not found: " + host).toStdString();
+        return host.isEmpty() ? "Host not found" : ("Host not found: " + host).toStdString();
     case QAbstractSocket::RemoteHostClosedError:
         return "Connection closed by the server";
     case QAbstractSocket::SocketTimeoutError:

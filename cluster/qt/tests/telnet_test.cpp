@@ -372,6 +372,16 @@ TEST(TelnetEvents, InvalidPortIsAnError)
     }
 }
 
+TEST(TelnetEvents, EmptyHostIsNotFound)
+{
+    TelnetConnection conn(true);
+    Recorder rec;
+    rec.attach(conn);
+    conn.connectTo("", 7300);
+    ASSERT_TRUE(waitUntil([&] { return !rec.events.empty(); }));
+    EXPECT_EQ(rec.events, std::vector<std::string>{"error: Host not found"});
+}
+
 TEST(TelnetEvents, ServerClosingIsReportedThenDisconnects)
 {
     Session s;
