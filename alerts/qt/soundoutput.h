@@ -1,10 +1,20 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
 
-class QString;
+#include "alerts/qt/soundplayer.h"
 
 namespace korvane {
+
+// A WAV file read and checked, ready to play.
+struct PreparedSound {
+    QString path;
+    QByteArray bytes;  // the whole file
+    WavInfo info;      // its header
+};
 
 // Where the sound player's sounds go: the audio device through Qt
 // Multimedia, or a stand-in in the tests.
@@ -15,10 +25,10 @@ public:
     // True while the machine has an audio output device.
     virtual bool deviceAvailable() const = 0;
 
-    // Starts one sound of a readable WAV file and returns its handle. ended
-    // is called at most once, when the sound has ended or failed; it may
-    // never be called (the player bounds every wait itself).
-    virtual int start(const QString& path, std::function<void()> ended) = 0;
+    // Starts one sound and returns its handle (above 0). ended is called at
+    // most once, when the sound has ended or failed; it may never be called
+    // (the player bounds every wait itself).
+    virtual int start(const PreparedSound& sound, std::function<void()> ended) = 0;
 
     // Stops a sound; ended is not called for it afterwards. An unknown or
     // ended handle is ignored.

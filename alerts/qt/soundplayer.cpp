@@ -1,13 +1,13 @@
 #include "alerts/qt/soundplayer.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QString>
 #include <QTimer>
-#include <QUrl>
 
 #include <deque>
 #include <map>
@@ -27,50 +27,56 @@ std::uint32_t le32(std::string_view s, std::size_t at)
            static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
 }
 
+std::uint16_t le16(std::string_view s, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
 bool isFile(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
 
-// The sound effects of Qt Multimedia on the default audio output. Each sound
-// gets its own effect, deleted when the sound has ended or was stopped.
+// Plays each sound through its own audio sink of Qt Multimedia on the
+// default output. (Qt 6.4's QSoundEffect loses the first tenth of a second or
+// so of every sound on PulseAudio, which is most of a spoken letter; a sink
+// fed from memory plays the whole sound.)
 class MultimediaOutput : public SoundOutput {
 public:
     ~MultimediaOutput() override
     {
-        for (auto& [handle, s] : sounds_) {
-            s.effect->disconnect();
-            delete s.effect;
-        }
+        // The sinks go with owner_; nothing of theirs may call back into a
+        // half-destroyed output.
+        for (QObject* sink : owner_.children())
+            sink->disconnect();
     }
 
     bool deviceAvailable() const override { return !outputDevice().isNull(); }
 
-    int start(const QString& path, std::function<void()> ended) override
+    int start(const PreparedSound& sound, std::function<void()> ended) override
     {
         int handle = ++lastHandle_;
-        auto* effect = new QSoundEffect(outputDevice());
-        sounds_[handle] = {effect, std::move(ended)};
-        auto requested = std::make_shared<bool>(false);
-        auto started = std::make_shared<bool>(false);
-        auto playOnce = [effect, requested] {
-            if (!*requested) {
-                *requested = true;
-                effect->play();
-            }
-        };
-        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [this, handle, effect, playOnce] {
-            if (effect->status() == QSoundEffect::Ready)
-                playOnce();
-            else if (effect->status() == QSoundEffect::Error)
+        QAudioFormat format;
+        format.setSampleRate(sound.info.sampleRate);
+        format.setChannelCount(sound.info.channels);
+        format.setSampleFormat(sampleFormat(sound.info));
+        auto* sink = new QAudioSink(outputDevice(), format, &owner_);
+        // A header may promise more samples than the file holds.
+        auto* samples = new QBuffer(sink);
+        samples->setData(sound.bytes.mid(static_cast<qsizetype>(sound.info.dataOffset),
+                                         static_cast<qsizetype>(sound.info.dataSize)));
+        samples->open(QIODevice::ReadOnly);
+        sounds_[handle] = {sink, std::move(ended)};
+        // The sink turns idle as soon as the device has taken the samples,
+        // which for a short sound is long before they have been heard (and
+        // sometimes it never does): a sound ends when its length has passed,
+        // or at once when the sink fails.
+        QObject::connect(sink, &QAudioSink::stateChanged, sink, [this, handle, sink](QAudio::State state) {
+            if (state == QAudio::StoppedState && sink->error() != QAudio::NoError)
                 finish(handle);
         });
-        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [this, handle, effect, started] {
-            if (effect->isPlaying())
-                *started = true;
-            else if (*started)
-                finish(handle);
-        });
-        effect->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-        if (effect->status() == QSoundEffect::Ready)
-            playOnce();
+        QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(sound.info.lengthMs(), kLongestMs)) + kGapMs, sink,
+                           [this, handle] { finish(handle); });
+        sink->start(samples);
+        if (sink->state() == QAudio::StoppedState)
+            finish(handle);
         return handle;
     }
 
@@ -79,18 +85,38 @@ public:
         auto it = sounds_.find(handle);
         if (it == sounds_.end())
             return;
-        QSoundEffect* effect = it->second.effect;
+        QAudioSink* sink = it->second.sink;
         sounds_.erase(it);
-        effect->disconnect();
-        effect->stop();
-        effect->deleteLater();
+        sink->disconnect();
+        sink->stop();
+        sink->deleteLater();
     }
 
 private:
     struct Sound {
-        QSoundEffect* effect;
+        QAudioSink* sink;
         std::function<void()> ended;
     };
+
+    // A short pause between sounds keeps spoken letters apart.
+    static constexpr int kGapMs = 30;
+    static constexpr std::int64_t kLongestMs = 10 * 60 * 1000;  // a QTimer takes an int
+    // The device may still hold the last samples when a sound has ended.
+    static constexpr int kTailMs = 1000;
+
+    static QAudioFormat::SampleFormat sampleFormat(const WavInfo& info)
+    {
+        if (info.format == 3)
+            return QAudioFormat::Float;
+        switch (info.bitsPerSample) {
+        case 8:
+            return QAudioFormat::UInt8;
+        case 16:
+            return QAudioFormat::Int16;
+        default:
+            return QAudioFormat::Int32;
+        }
+    }
 
     // The default output, else any output; null when the machine has none.
     static QAudioDevice outputDevice()
@@ -111,23 +137,29 @@ private:
             return;
         Sound s = std::move(it->second);
         sounds_.erase(it);
-        s.effect->disconnect();
-        s.effect->deleteLater();
+        QAudioSink* sink = s.sink;
+        sink->disconnect();
+        QTimer::singleShot(kTailMs, sink, [sink] {
+            sink->stop();
+            sink->deleteLater();
+        });
         if (s.ended)
             s.ended();
     }
 
+    QObject owner_;  // parent of the sinks
     std::map<int, Sound> sounds_;
     int lastHandle_ = 0;
 };
 
 }  // namespace
 
-std::optional<std::int64_t> wavLengthMs(std::string_view h)
+std::optional<WavInfo> readWavHeader(std::string_view h)
 {
     if (h.size() < 12 || h.substr(0, 4) != "RIFF" || h.substr(8, 4) != "WAVE")
         return std::nullopt;
-    std::uint32_t byteRate = 0;
+    WavInfo info;
+    bool haveFormat = false;
     std::size_t at = 12;
     while (at + 8 <= h.size()) {
         std::string_view id = h.substr(at, 4);
@@ -136,16 +168,31 @@ std::optional<std::int64_t> wavLengthMs(std::string_view h)
         if (id == "fmt ") {
             if (size < 16 || body + 16 > h.size())
                 return std::nullopt;
-            byteRate = le32(h, body + 8);
+            info.format = le16(h, body);
+            if (info.format == 0xFFFE && size >= 40 && body + 26 <= h.size())
+                info.format = le16(h, body + 24);  // the sub-format of an extensible header
+            info.channels = le16(h, body + 2);
+            info.sampleRate = static_cast<int>(le32(h, body + 4));
+            info.byteRate = le32(h, body + 8);
+            info.bitsPerSample = le16(h, body + 14);
+            haveFormat = true;
         } else if (id == "data") {
-            if (byteRate == 0)
+            if (!haveFormat)
                 return std::nullopt;
-            return static_cast<std::int64_t>(size) * 1000 / byteRate;
+            info.dataOffset = body;
+            info.dataSize = size;
+            break;
         }
         // Chunks are padded to an even length.
         at = body + size + (size & 1u);
     }
-    return std::nullopt;
+    if (info.dataOffset == 0 || info.byteRate == 0 || info.channels < 1 || info.sampleRate < 1)
+        return std::nullopt;
+    bool pcm = info.format == 1 && (info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 32);
+    bool floating = info.format == 3 && info.bitsPerSample == 32;
+    if (!pcm && !floating)
+        return std::nullopt;
+    return info;
 }
 
 std::string findSoundFile(const std::string& name)
@@ -169,11 +216,6 @@ struct QtSoundPlayer::Private {
         std::string file;
         bool wait;
     };
-    struct Ready {
-        QString path;
-        std::int64_t lengthMs;
-    };
-
     QtSoundPlayer* q;
     std::unique_ptr<SoundOutput> output;
     std::deque<Request> queue;
@@ -187,9 +229,10 @@ struct QtSoundPlayer::Private {
     int cueHandle = 0;
     std::uint64_t cueToken = 0;
 
-    // The file to play and its length; nullopt (silence) when the machine has
-    // no audio output or the file is missing or no WAV file.
-    std::optional<Ready> prepare(const std::string& file) const
+    // The file to play, read whole (sound files are small); nullopt
+    // (silence) when the machine has no audio output or the file is missing,
+    // unreadable or no WAV file that can be played.
+    std::optional<PreparedSound> prepare(const std::string& file) const
     {
         if (!output->deviceAvailable())
             return std::nullopt;
@@ -197,14 +240,18 @@ struct QtSoundPlayer::Private {
         if (path.empty())
             return std::nullopt;
         QFile f(QString::fromStdString(path));
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly) || f.size() > kLargestFile)
             return std::nullopt;
-        QByteArray head = f.read(64 * 1024);
-        auto length = wavLengthMs(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
-        if (!length)
+        QByteArray bytes = f.readAll();
+        auto info = readWavHeader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!info)
             return std::nullopt;
-        return Ready{QString::fromStdString(path), *length};
+        // A file cut short plays (and is waited for) as far as it goes.
+        info->dataSize = std::min(info->dataSize, static_cast<std::size_t>(bytes.size()) - info->dataOffset);
+        return PreparedSound{QString::fromStdString(path), std::move(bytes), *info};
     }
+
+    static constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 
     static int boundMs(std::int64_t lengthMs)
     {
@@ -236,8 +283,8 @@ struct QtSoundPlayer::Private {
             return;
         std::uint64_t token = ++waitedToken;
         waitedPlaying = true;
-        waitedHandle = output->start(ready->path, [this, token] { later([this, token] { endWaited(token); }); });
-        QTimer::singleShot(boundMs(ready->lengthMs), q, [this, token] { endWaited(token); });
+        waitedHandle = output->start(*ready, [this, token] { later([this, token] { endWaited(token); }); });
+        QTimer::singleShot(boundMs(ready->info.lengthMs()), q, [this, token] { endWaited(token); });
     }
 
     void endWaited(std::uint64_t token)
@@ -256,8 +303,8 @@ struct QtSoundPlayer::Private {
             return;
         output->stop(cueHandle);
         std::uint64_t token = ++cueToken;
-        cueHandle = output->start(ready->path, [this, token] { later([this, token] { endCue(token); }); });
-        QTimer::singleShot(boundMs(ready->lengthMs), q, [this, token] { endCue(token); });
+        cueHandle = output->start(*ready, [this, token] { later([this, token] { endCue(token); }); });
+        QTimer::singleShot(boundMs(ready->info.lengthMs()), q, [this, token] { endCue(token); });
     }
 
     void endCue(std::uint64_t token)

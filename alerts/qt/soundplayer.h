@@ -24,8 +24,9 @@ class SoundOutput;
 // behind the waited sounds, starts then, and the queue goes on at once. A
 // waited sound does not stop a cue that is still sounding: the two mix.
 //
-// A missing or unreadable file, and a machine without an audio output
-// device, are silence with no message. A name that is not found is also
+// A missing or unreadable file (or one that is no WAV file of a kind it
+// plays), and a machine without an audio output device, are silence with no
+// message. A name that is not found is also
 // tried with its file name in small and then in capital letters, since the
 // pattern file writes sound names in capitals. Every wait is bounded by the
 // file's length and a small margin, so the queue moves on even when the
@@ -55,9 +56,22 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// The length of a PCM WAV file in milliseconds from its header bytes (the
-// data chunk's size over the byte rate); nullopt when they are no WAV header.
-std::optional<std::int64_t> wavLengthMs(std::string_view header);
+// What the header of a WAV file says.
+struct WavInfo {
+    int format = 0;  // 1 integer PCM, 3 floating point
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    std::uint32_t byteRate = 0;
+    std::size_t dataOffset = 0;  // where the samples begin in the file
+    std::size_t dataSize = 0;    // as the header gives it
+    std::int64_t lengthMs() const { return static_cast<std::int64_t>(dataSize) * 1000 / byteRate; }
+};
+
+// Reads the header of a WAV file from its first bytes; nullopt when they are
+// no WAV header or the samples are of a kind the player does not play
+// (integer PCM of 8, 16 or 32 bits and 32-bit floating point are played).
+std::optional<WavInfo> readWavHeader(std::string_view bytes);
 
 // The file that a sound name stands for: the name as given, else with its
 // file name in small letters, else in capitals; empty when none exists.

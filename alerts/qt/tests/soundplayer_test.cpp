@@ -1,9 +1,13 @@
 #include "alerts/qt/soundplayer.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,22 +25,34 @@
 namespace korvane {
 namespace {
 
-// A PCM WAV file of ms milliseconds of silence, mono 16-bit at 22050 Hz,
-// with an optional chunk before the data as some editors write.
-std::string wavBytes(int ms, bool listChunk = false)
+// A WAV file of ms milliseconds of silence, mono 16-bit PCM at 22050 Hz
+// unless told otherwise, with an optional chunk before the data as some
+// editors write.
+struct WavSpec {
+    int ms = 0;
+    bool listChunk = false;
+    std::uint16_t format = 1;
+    std::uint16_t bits = 16;
+};
+
+std::string wavBytes(const WavSpec& spec)
 {
     auto le32 = [](std::uint32_t v) {
         return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
     };
     auto le16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
     const std::uint32_t rate = 22050;
-    const std::uint32_t dataSize = rate * 2 * static_cast<std::uint32_t>(ms) / 1000;
-    std::string fmt = "fmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
-    std::string list = listChunk ? "LIST" + le32(5) + "INFOx" + std::string(1, '\0') : "";
+    const std::uint32_t frame = spec.bits / 8u;
+    const std::uint32_t dataSize = rate * frame * static_cast<std::uint32_t>(spec.ms) / 1000;
+    std::string fmt = "fmt " + le32(16) + le16(spec.format) + le16(1) + le32(rate) + le32(rate * frame) +
+                      le16(static_cast<std::uint16_t>(frame)) + le16(spec.bits);
+    std::string list = spec.listChunk ? "LIST" + le32(5) + "INFOx" + std::string(1, '\0') : "";
     std::string data = "data" + le32(dataSize) + std::string(dataSize, '\0');
     std::string body = "WAVE" + fmt + list + data;
     return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
 }
+
+std::string wavBytes(int ms) { return wavBytes(WavSpec{ms}); }
 
 void writeFile(const QString& path, const std::string& bytes)
 {
@@ -82,10 +98,10 @@ public:
     explicit FakeOutput(Log& log) : log_(log) {}
 
     bool deviceAvailable() const override { return log_.device; }
-    int start(const QString& path, std::function<void()> ended) override
+    int start(const PreparedSound& sound, std::function<void()> ended) override
     {
         int h = ++last_;
-        names_[h] = QFileInfo(path).fileName().toStdString();
+        names_[h] = QFileInfo(sound.path).fileName().toStdString();
         ended_[h] = std::move(ended);
         log_.started.push_back(names_[h]);
         return h;
@@ -306,19 +322,24 @@ TEST(SoundFileNames, FoundAsGivenThenSmallThenCapitals)
     QDir::setCurrent(old);
 }
 
-TEST(WavLength, FromTheHeader)
+TEST(WavHeader, LengthAndFormat)
 {
     struct Case {
         const char* name;
         std::string bytes;
-        std::optional<std::int64_t> ms;
+        std::optional<std::int64_t> ms;  // nullopt: not played
+        int bits = 16;
     };
     std::string plain = wavBytes(500);
     const Case cases[] = {
         {"plain", plain, 500},
-        {"chunk before the data", wavBytes(250, true), 250},
+        {"chunk before the data", wavBytes(WavSpec{250, true}), 250},
         {"header only", plain.substr(0, 44), 500},
         {"empty data", wavBytes(0), 0},
+        {"8-bit", wavBytes(WavSpec{100, false, 1, 8}), 100, 8},
+        {"32-bit float", wavBytes(WavSpec{100, false, 3, 32}), 100, 32},
+        {"24-bit", wavBytes(WavSpec{100, false, 1, 24}), std::nullopt},
+        {"compressed", wavBytes(WavSpec{100, false, 2, 16}), std::nullopt},
         {"cut in the format", plain.substr(0, 30), std::nullopt},
         {"no data chunk", plain.substr(0, 36), std::nullopt},
         {"not RIFF", "RIFX" + plain.substr(4), std::nullopt},
@@ -328,8 +349,27 @@ TEST(WavLength, FromTheHeader)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wavLengthMs(c.bytes), c.ms);
+        auto info = readWavHeader(c.bytes);
+        ASSERT_EQ(info.has_value(), c.ms.has_value());
+        if (!info)
+            continue;
+        EXPECT_EQ(info->lengthMs(), *c.ms);
+        EXPECT_EQ(info->bitsPerSample, c.bits);
+        EXPECT_EQ(info->channels, 1);
+        EXPECT_EQ(info->sampleRate, 22050);
     }
+    auto info = readWavHeader(wavBytes(WavSpec{10, true}));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->dataOffset, 44u + 14u) << "after the extra chunk and its pad byte";
+}
+
+TEST_F(SoundPlayerQueue, FileCutShortIsWaitedForAsFarAsItGoes)
+{
+    std::string cut = wavBytes(5000).substr(0, 44 + 22050 * 2 / 50);  // 20 ms of a promised 5 s
+    writeFile(path("E"), cut);
+    player->play(file("E"), true);
+    player->play(file("A"), true);
+    EXPECT_TRUE(spinUntil([&] { return log.started.size() == 2; }, 20 + QtSoundPlayer::kMarginMs + 2000));
 }
 
 // The player on this machine's real audio layer: with no audio device (as on
@@ -353,6 +393,103 @@ TEST(SoundPlayerOnThisMachine, SpelledCallDrainsWhileTheLoopRuns)
     EXPECT_TRUE(spinUntil([&] { return player.pending() == 0; }, 20000));
     spinFor(50);
     EXPECT_GT(ticks, 0);
+}
+
+// Sound that really comes out: a private PulseAudio server with a null sink,
+// a recorder on the sink's monitor, and the player in a child process of this
+// test program (the audio layer of a process keeps the server it first found).
+constexpr const char* kPulseChildVariable = "KORVANE_PULSE_CHILD";
+
+TEST(SoundPlayerOnPulseAudio, ChildPlaysACall)
+{
+    if (qEnvironmentVariableIsEmpty(kPulseChildVariable))
+        GTEST_SKIP() << "run by SoundPlayerOnPulseAudio.SpelledCallIsHeard";
+    QtSoundPlayer player;
+    std::string dir = test::sourcePath("example/sound/");
+    for (const char* c : {"D", "L", "1", "A", "B", "C"})
+        player.play(dir + c + ".wav", true);
+    ASSERT_TRUE(spinUntil([&] { return player.pending() == 0; }, 20000));
+    spinFor(300);  // the last letter's tail
+}
+
+class ChildProcess {
+public:
+    ~ChildProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    QProcess process;
+};
+
+TEST(SoundPlayerOnPulseAudio, SpelledCallIsHeard)
+{
+    QString pulseaudio = QStandardPaths::findExecutable("pulseaudio");
+    QString parec = QStandardPaths::findExecutable("parec");
+    if (pulseaudio.isEmpty() || parec.isEmpty())
+        GTEST_SKIP() << "pulseaudio or parec is not installed";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QString socket = runtime.filePath("native");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("HOME", runtime.path());
+    env.insert("PULSE_RUNTIME_PATH", runtime.filePath("pulse"));
+    env.insert("PULSE_STATE_PATH", runtime.filePath("state"));
+    env.insert("PULSE_SERVER", "unix:" + socket);
+
+    ChildProcess server;
+    server.process.setProcessEnvironment(env);
+    server.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.process.start(pulseaudio, {"--daemonize=no", "--exit-idle-time=-1", "-n", "--disable-shm=yes",
+                                      "--use-pid-file=no", "--log-target=stderr", "--log-level=error",
+                                      "--load=module-null-sink sink_name=korvane_null",
+                                      "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    if (!server.process.waitForStarted(5000) ||
+        !spinUntil([&] { return QFileInfo::exists(socket) || server.process.state() == QProcess::NotRunning; }, 10000) ||
+        server.process.state() == QProcess::NotRunning)
+        GTEST_SKIP() << "pulseaudio did not start";
+
+    // The recorder runs before the call starts: it has begun once it delivers
+    // the sink's silence.
+    ChildProcess recorder;
+    QByteArray recorded;
+    recorder.process.setProcessEnvironment(env);
+    QObject::connect(&recorder.process, &QProcess::readyReadStandardOutput,
+                     [&] { recorded += recorder.process.readAllStandardOutput(); });
+    recorder.process.start(parec, {"-d", "korvane_null.monitor", "--format=s16le", "--channels=1", "--rate=22050",
+                                   "--raw", "--latency-msec=10"});
+    if (!spinUntil([&] { return recorded.size() >= 22050 / 10; }, 10000))
+        GTEST_SKIP() << "parec records nothing";
+    recorded.clear();
+
+    ChildProcess child;
+    QProcessEnvironment childEnv = env;
+    childEnv.insert(kPulseChildVariable, "1");
+    childEnv.insert("QT_QPA_PLATFORM", "offscreen");
+    child.process.setProcessEnvironment(childEnv);
+    child.process.setProcessChannelMode(QProcess::MergedChannels);
+    child.process.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=SoundPlayerOnPulseAudio.ChildPlaysACall"});
+    ASSERT_TRUE(spinUntil([&] { return child.process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(child.process.exitCode(), 0) << child.process.readAll().toStdString();
+    spinFor(500);
+    recorder.process.kill();
+    recorder.process.waitForFinished(3000);
+    recorded += recorder.process.readAllStandardOutput();
+
+    // Six short spoken letters: well over a tenth of a second of them loud.
+    std::size_t loud = 0;
+    for (qsizetype i = 0; i + 1 < recorded.size(); i += 2) {
+        auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(recorded[i]) |
+                                                static_cast<unsigned char>(recorded[i + 1]) << 8);
+        if (sample > 3000 || sample < -3000)
+            ++loud;
+    }
+    EXPECT_GT(loud, 22050u / 10) << recorded.size() / 2 << " samples recorded";
 }
 
 }  // namespace
