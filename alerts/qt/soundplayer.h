@@ -26,11 +26,11 @@ class SoundOutput;
 //
 // A missing or unreadable file (or one that is no WAV file of a kind it
 // plays), and a machine without an audio output device, are silence with no
-// message. A name that is not found is also
-// tried with its file name in small and then in capital letters, since the
-// pattern file writes sound names in capitals. Every wait is bounded by the
-// file's length and a small margin, so the queue moves on even when the
-// audio layer never reports the end of a sound.
+// message. A name that is not found is also tried with its file name in small
+// and then in capital letters, since the pattern file writes sound names in
+// capitals. Every wait is bounded by the file's length and a small margin, so
+// the queue moves on even when the audio layer never reports the end of a
+// sound.
 class QtSoundPlayer : public QObject, public SoundPlayer {
     Q_OBJECT
 
