@@ -2,12 +2,7 @@
 // comments: with the Proto log hidden (no trace text built) and shown.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-#include "app/context.h"
+#include "bench_support.h"
 #include "app/text.h"
 #include "app/textfile.h"
 #include "cluster/receive.h"
@@ -17,49 +12,7 @@
 namespace korvane {
 namespace {
 
-class NullConnection : public Connection {
-public:
-    void connectTo(const std::string&, int) override {}
-    void disconnect() override {}
-    bool isConnected() const override { return true; }
-    void send(std::string_view) override {}
-};
-
-class NullSound : public SoundPlayer {
-public:
-    void play(const std::string&, bool) override {}
-};
-
-class NullHttp : public HttpClient {
-public:
-    void get(const std::string&, Done done) override { done(false, {}); }
-};
-
-class NullOpener : public AddressOpener {
-public:
-    void open(const std::string&) override {}
-};
-
-class NullErrors : public ErrorReport {
-public:
-    void report(const std::string&) override {}
-};
-
-class NoFiles : public Files {
-public:
-    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
-};
-
-std::string sourceFile(const char* relative)
-{
-    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / relative;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("missing " + path.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bench::sourceFile;
 
 // The spots of the real cluster lines, repeated to about 3000.
 const std::vector<ClusterSpot>& spots()
@@ -88,22 +41,8 @@ std::vector<PatternRule> exampleRules()
     return rules;
 }
 
-struct Bench {
-    explicit Bench(bool protoShown) : ctx(Ports{cluster, rbn, sound, http, opener, errors, files})
-    {
-        ctx.views.setCap(500);
-        if (!protoShown)
-            ctx.views.hidePage(pageOf(ViewId::MemoProto));
-        ctx.rules = exampleRules();
-    }
-    NullConnection cluster;
-    NullConnection rbn;
-    NullSound sound;
-    NullHttp http;
-    NullOpener opener;
-    NullErrors errors;
-    NoFiles files;
-    Context ctx;
+struct Bench : bench::NullPorts {
+    explicit Bench(bool protoShown) : NullPorts(protoShown) { ctx.rules = exampleRules(); }
 };
 
 // Matching alone: the comment prepared once per spot, every rule tried.

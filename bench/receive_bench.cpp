@@ -3,63 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
-#include "app/context.h"
+#include "bench_support.h"
 #include "app/textfile.h"
 #include "cluster/receive.h"
 
 namespace korvane {
 namespace {
 
-class NullConnection : public Connection {
-public:
-    void connectTo(const std::string&, int) override {}
-    void disconnect() override {}
-    bool isConnected() const override { return true; }
-    void send(std::string_view) override {}
-};
-
-class NullSound : public SoundPlayer {
-public:
-    void play(const std::string&, bool) override {}
-};
-
-class NullHttp : public HttpClient {
-public:
-    void get(const std::string&, Done done) override { done(false, {}); }
-};
-
-class NullOpener : public AddressOpener {
-public:
-    void open(const std::string&) override {}
-};
-
-class NullErrors : public ErrorReport {
-public:
-    void report(const std::string&) override {}
-};
-
-class NoFiles : public Files {
-public:
-    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
-};
-
 // The real spot lines of the receive tests, CR LF ended, repeated to a session
 // of about 3000 lines.
 const std::string& session()
 {
     static const std::string text = [] {
-        const auto path = std::filesystem::path(__FILE__).parent_path() / "../cluster/tests/data/cluster-spots.txt";
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("missing " + path.string());
-        std::ostringstream s;
-        s << in.rdbuf();
-        const std::string file = s.str();
+        const std::string file = bench::sourceFile("cluster/tests/data/cluster-spots.txt");
         std::string wire;
         for (int round = 0; round < 54; ++round)
             for (std::string_view line : splitLines(file)) {
@@ -77,16 +34,8 @@ void BM_TelnetReceive(benchmark::State& state)
 {
     const std::string& data = session();
     const auto readSize = static_cast<std::size_t>(state.range(0));
-    NullConnection cluster;
-    NullConnection rbn;
-    NullSound sound;
-    NullHttp http;
-    NullOpener opener;
-    NullErrors errors;
-    NoFiles files;
-    Context ctx(Ports{cluster, rbn, sound, http, opener, errors, files});
-    ctx.views.setCap(500);
-    ctx.views.hidePage(pageOf(ViewId::MemoProto));
+    bench::NullPorts ports;
+    Context& ctx = ports.ctx;
     ctx.rules.push_back({"DIGITAL", "FT8", "DIGI", false});
     ctx.rules.push_back({"COTA", "CW", "COTA", false});
     ClusterReceiver receiver(ctx);

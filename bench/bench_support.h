@@ -1,0 +1,79 @@
+#pragma once
+
+// What the benchmarks share: a Context on ports that do nothing, and the
+// fixture files of the source tree.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/context.h"
+
+namespace korvane::bench {
+
+class NullConnection : public Connection {
+public:
+    void connectTo(const std::string&, int) override {}
+    void disconnect() override {}
+    bool isConnected() const override { return true; }
+    void send(std::string_view) override {}
+};
+
+class NullSound : public SoundPlayer {
+public:
+    void play(const std::string&, bool) override {}
+};
+
+class NullHttp : public HttpClient {
+public:
+    void get(const std::string&, Done done) override { done(false, {}); }
+};
+
+class NullOpener : public AddressOpener {
+public:
+    void open(const std::string&) override {}
+};
+
+class NullErrors : public ErrorReport {
+public:
+    void report(const std::string&) override {}
+};
+
+class NoFiles : public Files {
+public:
+    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
+};
+
+// A Context with the line cap most users keep, the Proto log hidden unless
+// asked for.
+struct NullPorts {
+    explicit NullPorts(bool protoShown = false) : ctx(Ports{cluster, rbn, sound, http, opener, errors, files})
+    {
+        ctx.views.setCap(500);
+        if (!protoShown)
+            ctx.views.hidePage(pageOf(ViewId::MemoProto));
+    }
+    NullConnection cluster;
+    NullConnection rbn;
+    NullSound sound;
+    NullHttp http;
+    NullOpener opener;
+    NullErrors errors;
+    NoFiles files;
+    Context ctx;
+};
+
+// A file of the source tree, by its path from the top.
+inline std::string sourceFile(const char* relative)
+{
+    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / relative;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("missing " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace korvane::bench
