@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -67,17 +67,34 @@ constexpr ScrollBars kScrollBars[] = {
 constexpr PageControl kCalibriTabs[] = {PageControl::PageControl1, PageControl::PageControl5,
                                         PageControl::PageControl4};
 
+// Spot lines are read by their columns, so a pane's font must give every
+// character the same width. Font names are matched loosely by the system, so
+// the widths are measured rather than taken from the font's description.
+bool monospaced(const QFont& f)
+{
+    const QFontMetrics m(f);
+    return m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W')) &&
+           m.horizontalAdvance(QLatin1Char('.')) == m.horizontalAdvance(QLatin1Char('M'));
+}
+
 QFont paneFont(std::string_view family)
 {
     QFont f(qs(family));
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPixelSize(13);
-    if (!QFontInfo(f).fixedPitch()) {
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        f.setPixelSize(13);
+    if (monospaced(f))
+        return f;
+    QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fallback.setPixelSize(13);
+    for (const char* name : {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Monospace"}) {
+        if (monospaced(fallback))
+            break;
+        fallback = QFont(QLatin1String(name));
+        fallback.setStyleHint(QFont::TypeWriter);
+        fallback.setPixelSize(13);
     }
-    return f;
+    return fallback;
 }
 
 // A view's text as the pane shows it: every CR LF, CR or LF ends a screen

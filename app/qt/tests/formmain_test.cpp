@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -136,7 +137,8 @@ TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
         EXPECT_TRUE(pane->isReadOnly());
         EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(pane->font().pixelSize(), 13);
-        EXPECT_TRUE(QFontInfo(pane->font()).fixedPitch());
+        const QFontMetrics metrics(pane->font());
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
         QWidget* page = w.child<QWidget>(std::string(v.page).c_str());
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->isAncestorOf(pane));
