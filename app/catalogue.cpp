@@ -68,18 +68,9 @@ constexpr std::array<GroupSpec, 5> kGroups{{
 }};
 
 constexpr std::array<PageIndex, 12> kMainPages{
-    pageOf(MemoDX),
-    pageOf(Group::Awards),
-    pageOf(Group::HF),
-    pageOf(Group::VHF),
-    pageOf(Group::WWV),
-    pageOf(MemoALL),
-    pageOf(MemoGMAwatch),
-    pageOf(MemoSOTAwatch),
-    pageOf(MemoAlerts),
-    pageOf(Group::RBN),
-    pageOf(MemoInfo),
-    kTestPage,
+    pageOf(MemoDX),     pageOf(Group::Awards), pageOf(Group::HF),    pageOf(Group::VHF),
+    pageOf(Group::WWV), pageOf(MemoALL),       pageOf(MemoGMAwatch), pageOf(MemoSOTAwatch),
+    pageOf(MemoAlerts), pageOf(Group::RBN),    pageOf(MemoInfo),     kTestPage,
 };
 
 static_assert([] {

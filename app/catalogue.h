@@ -9,6 +9,7 @@
 // the widgets. Order is the order of the tabs on screen.
 namespace korvane {
 
+// clang-format off
 enum class ViewId : std::uint8_t {
     MemoDX,
     MemoIOTA, MemoWFF, MemoRDA, MemoCOTA, MemoSOTA, MemoGMA, MemoWLOTA, MemoProto,
@@ -20,10 +21,18 @@ enum class ViewId : std::uint8_t {
     Memo12RBN, Memo10RBN, Memo6RBN,
     MemoInfo,
 };
+// clang-format on
 inline constexpr std::size_t kViewCount = 49;
 
 // The page controls: the main one and the five inside the group pages.
-enum class PageControl : std::uint8_t { PageControl2, PageControl1, PageControl3, PageControl5, PageControl4, PageControl6 };
+enum class PageControl : std::uint8_t {
+    PageControl2,
+    PageControl1,
+    PageControl3,
+    PageControl5,
+    PageControl4,
+    PageControl6
+};
 inline constexpr std::size_t kPageControlCount = 6;
 
 // Group pages (pages of PageControl2 holding a page control of their own).
@@ -43,10 +52,10 @@ struct ViewSpec {
 
 struct GroupSpec {
     Group group;
-    std::string_view page;      // e.g. "TabSheet18"
-    std::string_view caption;   // e.g. "Awards"
-    std::string_view marker;    // e.g. "*Awards"
-    PageControl control;        // the page control inside
+    std::string_view page;     // e.g. "TabSheet18"
+    std::string_view caption;  // e.g. "Awards"
+    std::string_view marker;   // e.g. "*Awards"
+    PageControl control;       // the page control inside
     std::string_view controlName;
 };
 

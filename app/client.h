@@ -26,11 +26,11 @@ public:
     void FormShow();
 
     // Menus.
-    void MenuItem2Click();  // File > Reload Patterns
-    void MenuItem1Click();  // File > Reload Alert cfg
-    void MenuItem6Click();  // Connections > Connect DXC
-    void MenuItem7Click();  // Connections > Disconnect DXC
-    void BitBtn1Click();    // the "DXC" button: connect or disconnect
+    void MenuItem2Click();    // File > Reload Patterns
+    void MenuItem1Click();    // File > Reload Alert cfg
+    void MenuItem6Click();    // Connections > Connect DXC
+    void MenuItem7Click();    // Connections > Disconnect DXC
+    void BitBtn1Click();      // the "DXC" button: connect or disconnect
     void MenuItem4Click() {}  // Connections > Connect RBN (with the RBN client)
     void MenuItem5Click() {}  // Connections > Disconnect RBN (with the RBN client)
     void BitBtn2Click();      // the "RBN" button: connect or disconnect

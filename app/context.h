@@ -26,8 +26,8 @@ struct Ports {
 struct ConnectionControls {
     bool connectEnabled = true;
     bool disconnectEnabled = false;
-    std::string picture;       // "images/green.bmp" or "images/red.bmp"; empty before start-up
-    bool clickConnects = true; // the button's click connects (else disconnects)
+    std::string picture;        // "images/green.bmp" or "images/red.bmp"; empty before start-up
+    bool clickConnects = true;  // the button's click connects (else disconnects)
 
     void showDisconnected()
     {
@@ -68,7 +68,7 @@ struct Context {
     // The server bar.
     std::vector<std::string> hosts;
     int hostIndex = -1;
-    ConnectionControls dxc;  // "Connect DXC", "Disconnect DXC", BitBtn1
+    ConnectionControls dxc;          // "Connect DXC", "Disconnect DXC", BitBtn1
     ConnectionControls rbnControls;  // "Connect RBN", "Disconnect RBN", BitBtn2
     std::string label1;
     std::string label2;

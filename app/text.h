@@ -34,7 +34,10 @@ std::string_view copyRange(std::string_view s, long from, long count);
 std::size_t pos(std::string_view needle, std::string_view s);
 
 inline bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
-inline bool contains(std::string_view s, std::string_view part) { return !part.empty() && s.find(part) != std::string_view::npos; }
+inline bool contains(std::string_view s, std::string_view part)
+{
+    return !part.empty() && s.find(part) != std::string_view::npos;
+}
 
 // Strict decimal conversion to a 32-bit signed integer: an optional sign and
 // digits only, within range. nullopt otherwise.

@@ -69,7 +69,16 @@ public:
     // Selection and focus, as the toolkit reports them.
     PageIndex selectedPage(PageControl c) const { return selected_[static_cast<std::size_t>(c)]; }
     void pageSelected(PageIndex p);
-    enum class EnterTarget { PageControl1, PageControl3, PageControl4, PageControl5, PageControl6, MemoProto, TabSheet28, TabSheet30 };
+    enum class EnterTarget {
+        PageControl1,
+        PageControl3,
+        PageControl4,
+        PageControl5,
+        PageControl6,
+        MemoProto,
+        TabSheet28,
+        TabSheet30
+    };
     void entered(EnterTarget target);
 
     // The command line EditSend and where it sends.

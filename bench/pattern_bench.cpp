@@ -2,9 +2,9 @@
 // comments: with the Proto log hidden (no trace text built) and shown.
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
 #include "app/text.h"
 #include "app/textfile.h"
+#include "bench_support.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"
 #include "config/pattern.h"

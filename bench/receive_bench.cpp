@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "bench_support.h"
 #include "app/textfile.h"
+#include "bench_support.h"
 #include "cluster/receive.h"
 
 namespace korvane {

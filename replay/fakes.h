@@ -13,7 +13,11 @@ namespace korvane {
 class RecordingConnection : public Connection {
 public:
     void connectTo(const std::string& host, int port) override;
-    void disconnect() override { connected = false; ++disconnects; }
+    void disconnect() override
+    {
+        connected = false;
+        ++disconnects;
+    }
     bool isConnected() const override { return connected; }
     void send(std::string_view text) override { sent.emplace_back(text); }
 

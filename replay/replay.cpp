@@ -61,10 +61,7 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
     return o;
 }
 
-Replay::Replay(Files& files)
-    : client(Ports{cluster, rbn, sound, http, opener, errors, files})
-{
-}
+Replay::Replay(Files& files) : client(Ports{cluster, rbn, sound, http, opener, errors, files}) {}
 
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes)
 {

@@ -189,9 +189,9 @@ TEST(Marking, ProtoLogWritesOnlyWhileItsTabIsShown)
 struct SelectCase {
     std::string_view name;
     std::string_view page;
-    std::vector<std::string_view> plain;  // pages whose caption is plain afterwards
-    std::optional<bool> commandLineShown; // nullopt: unchanged (stays hidden from the preset)
-    std::optional<bool> toCluster;        // nullopt: unchanged
+    std::vector<std::string_view> plain;   // pages whose caption is plain afterwards
+    std::optional<bool> commandLineShown;  // nullopt: unchanged (stays hidden from the preset)
+    std::optional<bool> toCluster;         // nullopt: unchanged
 };
 
 std::ostream& operator<<(std::ostream& os, const SelectCase& c) { return os << c.name; }

@@ -41,12 +41,15 @@ TEST_P(PageSwitch, HidesItsPageOnly)
 }
 
 const SwitchCase kSwitches[] = {
-    {"IOTA=off", "TabSheet3"},   {"WFF=off", "TabSheet4"},    {"RDA=off", "TabSheet5"},
-    {"WLOTA=off", "TabSheet43"}, {"COTA=off", "TabSheet7"},   {"SOTA=off", "TabSheet8"},
-    {"ALL=off", "TabSheet14"},   {"WWV=off", "TabSheet31"},   {"Digi=off", "TabSheet10"},
-    {"EME=off", "TabSheet39"},   {"Aurora=off", "TabSheet38"}, {"Aurora=of", "TabSheet38"},
-    {"Proto=off", "TabSheet12"}, {"IOTA=offline", "TabSheet3"}, {"aurora=off", ""},
-    {" IOTA=off", ""},           {"IOTA = off", ""},
+    {"IOTA=off", "TabSheet3"},    {"WFF=off", "TabSheet4"},
+    {"RDA=off", "TabSheet5"},     {"WLOTA=off", "TabSheet43"},
+    {"COTA=off", "TabSheet7"},    {"SOTA=off", "TabSheet8"},
+    {"ALL=off", "TabSheet14"},    {"WWV=off", "TabSheet31"},
+    {"Digi=off", "TabSheet10"},   {"EME=off", "TabSheet39"},
+    {"Aurora=off", "TabSheet38"}, {"Aurora=of", "TabSheet38"},
+    {"Proto=off", "TabSheet12"},  {"IOTA=offline", "TabSheet3"},
+    {"aurora=off", ""},           {" IOTA=off", ""},
+    {"IOTA = off", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, PageSwitch, ::testing::ValuesIn(kSwitches));
@@ -149,7 +152,8 @@ TEST(Settings, ServiceAddressesAreKeysOfTheSameFile)
     EXPECT_EQ(s.sotainfourl, "http://si.example");
     EXPECT_EQ(s.gmainfourl, "http://gi.example");
     EXPECT_EQ(s.sotamapurl, "http://map.example");
-    EXPECT_EQ(l.h.linesOf(ViewId::MemoGMAwatch), std::vector<std::string>{"German Mountain Award - http://gma.example"});
+    EXPECT_EQ(l.h.linesOf(ViewId::MemoGMAwatch),
+              std::vector<std::string>{"German Mountain Award - http://gma.example"});
 }
 
 TEST(Settings, ProtoOffFirstLogsNothing)

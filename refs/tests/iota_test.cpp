@@ -8,15 +8,14 @@ namespace {
 
 using test::spotLine;
 
-constexpr const char* kIotaData =
-    "AF-004,EA8,Canary Islands\r\n"
-    "EU-005,G,Great Britain  \r\n"
-    "EU-005,G,Second line for the same reference\r\n"
-    "EU-012,OY,Faroe Islands\r\n"
-    "OC-012,VK,Some Island\r\n"
-    "NA-012 without any comma   \r\n"
-    "SA-001\r\n"
-    "AS-001,JA,Name, with, commas\r\n";
+constexpr const char* kIotaData = "AF-004,EA8,Canary Islands\r\n"
+                                  "EU-005,G,Great Britain  \r\n"
+                                  "EU-005,G,Second line for the same reference\r\n"
+                                  "EU-012,OY,Faroe Islands\r\n"
+                                  "OC-012,VK,Some Island\r\n"
+                                  "NA-012 without any comma   \r\n"
+                                  "SA-001\r\n"
+                                  "AS-001,JA,Name, with, commas\r\n";
 
 struct IotaCase {
     const char* name;
@@ -68,23 +67,22 @@ TEST_P(IotaTest, FindsTheReferenceAndAddsTheFirstMatchingDataLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Comments, IotaTest,
-    ::testing::Values(
-        IotaCase{"HyphenForm", "EU-005 ISLAND", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"LowerCase", "eu-005 qrv", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"ShortNumberFilled", "EU-5", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"TwoDigitsFilled", "EU-12", "EU-012", "[EU-012 | OY | Faroe Islands ]"},
-        IotaCase{"SixCharactersTakenAsTheyAre", "EU-5 ISLAND", "EU-5 I", ""},
-        IotaCase{"ListOrderDecides", "AF-004 EU-005", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"BlankFormNoHyphen", "EU005", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"BlankFormBlankBeforeNumber", "OC 123", "OC-012", "[OC-012 | VK | Some Island ]"},
-        IotaCase{"WordBeginningWithCode", "NAME", "NA-0ME", ""},
-        IotaCase{"SeparatorsInTheLog", "a,b+c:d eu-5", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"SeparatorsAreNoCodes", "a,b+c:d", "", ""},
-        IotaCase{"SeparatorsBecomeBlanks", "QSL:EU005", "EU-005", "[EU-005 | G | Great Britain ]"},
-        IotaCase{"NoReference", "CQ CQ 599", "", ""},
-        IotaCase{"LineWithoutComma", "NA-012", "NA-012", "[ |  | NA-012 without any comma ]"},
-        IotaCase{"LineWithOneFieldOnly", "SA-001", "SA-001", "[ |  | SA-001 ]"},
-        IotaCase{"RestKeepsItsCommas", "AS-001", "AS-001", "[AS-001 | JA | Name, with, commas ]"}),
+    ::testing::Values(IotaCase{"HyphenForm", "EU-005 ISLAND", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"LowerCase", "eu-005 qrv", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"ShortNumberFilled", "EU-5", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"TwoDigitsFilled", "EU-12", "EU-012", "[EU-012 | OY | Faroe Islands ]"},
+                      IotaCase{"SixCharactersTakenAsTheyAre", "EU-5 ISLAND", "EU-5 I", ""},
+                      IotaCase{"ListOrderDecides", "AF-004 EU-005", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"BlankFormNoHyphen", "EU005", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"BlankFormBlankBeforeNumber", "OC 123", "OC-012", "[OC-012 | VK | Some Island ]"},
+                      IotaCase{"WordBeginningWithCode", "NAME", "NA-0ME", ""},
+                      IotaCase{"SeparatorsInTheLog", "a,b+c:d eu-5", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"SeparatorsAreNoCodes", "a,b+c:d", "", ""},
+                      IotaCase{"SeparatorsBecomeBlanks", "QSL:EU005", "EU-005", "[EU-005 | G | Great Britain ]"},
+                      IotaCase{"NoReference", "CQ CQ 599", "", ""},
+                      IotaCase{"LineWithoutComma", "NA-012", "NA-012", "[ |  | NA-012 without any comma ]"},
+                      IotaCase{"LineWithOneFieldOnly", "SA-001", "SA-001", "[ |  | SA-001 ]"},
+                      IotaCase{"RestKeepsItsCommas", "AS-001", "AS-001", "[AS-001 | JA | Name, with, commas ]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Iota, ReferenceBeyondTheCommentColumnsIsNotSeen)
@@ -124,7 +122,8 @@ TEST(Iota, DataInWindows1252IsShownAsUtf8)
     h.ctx().settings.iotafile = "iota.csv";
     h.file("files/iota.csv", "EU-030,OZ,F\xe6r\xf8 \x96 R\xe9union\n");
     addIOTAinfo(h.ctx(), spotLine("EU-030"));
-    EXPECT_EQ(h.linesOf(ViewId::MemoIOTA), std::vector<std::string>{"[EU-030 | OZ | F\u00e6r\u00f8 \u2013 R\u00e9union ]"});
+    EXPECT_EQ(h.linesOf(ViewId::MemoIOTA),
+              std::vector<std::string>{"[EU-030 | OZ | F\u00e6r\u00f8 \u2013 R\u00e9union ]"});
 }
 
 TEST(Iota, ReferenceLineIsAddedWithoutTheCap)

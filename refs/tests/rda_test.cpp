@@ -8,15 +8,14 @@ namespace {
 
 using test::spotLine;
 
-constexpr const char* kRdaData =
-    "Region One (AB)\r\n"
-    "AB-12 Some District\r\n"
-    "AB-13 Other District   \r\n"
-    "\r\n"
-    "Region Two (XY)\r\n"
-    "XY-12 Alpha District\r\n"
-    "CD-01 (Capital) City\r\n"
-    "CD-02 Town\r\n";
+constexpr const char* kRdaData = "Region One (AB)\r\n"
+                                 "AB-12 Some District\r\n"
+                                 "AB-13 Other District   \r\n"
+                                 "\r\n"
+                                 "Region Two (XY)\r\n"
+                                 "XY-12 Alpha District\r\n"
+                                 "CD-01 (Capital) City\r\n"
+                                 "CD-02 Town\r\n";
 
 struct RdaCase {
     const char* name;
@@ -51,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         RdaCase{"WithoutTheWord", "AB-12", "[Region One (AB) | AB-12 Some District ]"},
         RdaCase{"LowerCase", "rda ab-13 tnx", "[Region One (AB) | AB-13 Other District ]"},
         RdaCase{"HyphenBeforeTheWordIgnored", "UA1-ABC RDA AB-12", "[Region One (AB) | AB-12 Some District ]"},
-        RdaCase{"NoHyphen", "RDA AB12", ""},
-        RdaCase{"NoHyphenAfterTheWord", "UA1-ABC RDA AB12", ""},
+        RdaCase{"NoHyphen", "RDA AB12", ""}, RdaCase{"NoHyphenAfterTheWord", "UA1-ABC RDA AB12", ""},
         RdaCase{"EndsInTheLastColumn", "QRV NOW                  AB-13", "[Region One (AB) | AB-13 Other District ]"},
         RdaCase{"HyphenFirst", "-12 ABC", "[Region Two (XY) | XY-12 Alpha District ]"},
         RdaCase{"OneDigitTakesFirstLineHoldingIt", "AB-1 QRV", "[Region One (AB) | AB-12 Some District ]"},
@@ -73,7 +71,8 @@ TEST(Rda, MatchBeforeTheFirstHeadingHasAnEmptyHeading)
 TEST(Rda, NamesInWindows1252AreShownAsUtf8)
 {
     test::RefsHarness h;
-    h.file("files/rda_eng.txt", "Oblast \xc9" "ast (OE)\nOE-07 K\xf6nigsdorf District\n");
+    h.file("files/rda_eng.txt", "Oblast \xc9"
+                                "ast (OE)\nOE-07 K\xf6nigsdorf District\n");
     addRDAinfo(h.ctx(), spotLine("RDA OE-07"));
     EXPECT_EQ(h.linesOf(ViewId::MemoRDA),
               std::vector<std::string>{"[Oblast \u00c9ast (OE) | OE-07 K\u00f6nigsdorf District ]"});

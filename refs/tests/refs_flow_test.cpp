@@ -16,7 +16,7 @@ struct FlowCase {
     const char* comment;  // of both spots
     const char* call;     // of both spots
     ViewId category;
-    std::size_t errors;   // one per spot whose data file is missing
+    std::size_t errors;  // one per spot whose data file is missing
 };
 
 std::ostream& operator<<(std::ostream& os, const FlowCase& c) { return os << c.name; }

@@ -12,14 +12,13 @@ using test::spotLine;
 // that reference, so the record shown names the reference that was cut.
 // "DLFF-0001" stands before "DLFF-0001/" so that only the longer reference
 // finds the second one.
-constexpr const char* kWffData =
-    "DLFF-0001,Park One,DL,EU,JO31,\r\n"
-    "DLFF-0001/,slash,DL,EU,JO31,\r\n"
-    "IFF-0001,Isola,I,EU,JN45,\r\n"
-    "XFF-0001,X park,4X,AS,KM72,\r\n"
-    "ABCFF-000,nine,x,y,z,\r\n"
-    "ADLFF-000,cut,x,y,z,\r\n"
-    "OFF-AIR,word,x,y,z,\r\n";
+constexpr const char* kWffData = "DLFF-0001,Park One,DL,EU,JO31,\r\n"
+                                 "DLFF-0001/,slash,DL,EU,JO31,\r\n"
+                                 "IFF-0001,Isola,I,EU,JN45,\r\n"
+                                 "XFF-0001,X park,4X,AS,KM72,\r\n"
+                                 "ABCFF-000,nine,x,y,z,\r\n"
+                                 "ADLFF-000,cut,x,y,z,\r\n"
+                                 "OFF-AIR,word,x,y,z,\r\n";
 
 struct WffCase {
     const char* name;
@@ -68,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         WffCase{"ThreeLettersBeforeFF", "ABCFF-0001", " ABCFF-0001", "[ ABCFF-000 | nine, x | y | z ]"},
         WffCase{"LettersRightBeforeTheReference", "AAAAAAAAAAAAAAAAAAAAADLFF-0001", " AAAA",
                 "[ ADLFF-000 | cut, x | y | z ]"},
-        WffCase{"TextRightAfterTheReference", "DLFF-0001/P QRV", "DLFF-0001/P QRV", "[ DLFF-0001/ | slash, DL | EU | JO31 ]"},
+        WffCase{"TextRightAfterTheReference", "DLFF-0001/P QRV", "DLFF-0001/P QRV",
+                "[ DLFF-0001/ | slash, DL | EU | JO31 ]"},
         WffCase{"NoBlankAfterTheCut", "DLFF-0001/ABCDEFGHIJKLMNOPQRST", "DLFF-0001/ABC",
                 "[ DLFF-0001 | Park One, DL | EU | JO31 ]"},
         WffCase{"FFInsideAWord", "OFF AIR", "OFF-AIR ", "[ OFF-AIR | word, x | y | z ]"},
-        WffCase{"NoFF", "CQ TEST", " CQ TEST ", ""},
-        WffCase{"UnknownReference", "DLFF-9999", "DLFF-9999 ", ""}),
+        WffCase{"NoFF", "CQ TEST", " CQ TEST ", ""}, WffCase{"UnknownReference", "DLFF-9999", "DLFF-9999 ", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Wff, LogLinesShowEachStage)
@@ -98,7 +97,8 @@ struct RecordCase {
 TEST(Wff, RecordLayout)
 {
     const RecordCase cases[] = {
-        {"empty field skipped, last field not shown", "DLFF-0001,a,b,c,d,e,,f,g", "[ DLFF-0001 | a, b | c | d | e | f ]"},
+        {"empty field skipped, last field not shown", "DLFF-0001,a,b,c,d,e,,f,g",
+         "[ DLFF-0001 | a, b | c | d | e | f ]"},
         {"three fields only", "DLFF-0001,a,b", "[ DLFF-0001 | a,  |  |  ]"},
         {"five fields and a comma", "DLFF-0001,a,b,c,d,", "[ DLFF-0001 | a, b | c | d ]"},
         {"fields are not trimmed", "DLFF-0001, a ,b ,c, d,  x,y", "[ DLFF-0001 |  a , b  | c |  d |   x ]"},
@@ -137,7 +137,8 @@ TEST(Wff, NamesInWindows1252AreShownAsUtf8)
     h.file("files/wff.csv", "OZFF-0042,Nationalpark Th\xf8, Sk\xe6rb\xe6k,OZ,EU,\x93Lake\x94,\n");
     addWFFinfo(h.ctx(), spotLine("OZFF-0042"));
     EXPECT_EQ(h.linesOf(ViewId::MemoWFF),
-              std::vector<std::string>{"[ OZFF-0042 | Nationalpark Th\u00f8,  Sk\u00e6rb\u00e6k | OZ | EU | \u201cLake\u201d ]"});
+              std::vector<std::string>{
+                  "[ OZFF-0042 | Nationalpark Th\u00f8,  Sk\u00e6rb\u00e6k | OZ | EU | \u201cLake\u201d ]"});
 }
 
 // A missing data file must not end the handling of the received text: it is

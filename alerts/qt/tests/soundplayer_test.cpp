@@ -1,7 +1,7 @@
 #include "alerts/qt/soundplayer.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -38,7 +38,8 @@ struct WavSpec {
 std::string wavBytes(const WavSpec& spec)
 {
     auto le32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
     };
     auto le16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
     const std::uint32_t rate = 22050;
@@ -444,12 +445,13 @@ TEST(SoundPlayerOnPulseAudio, SpelledCallIsHeard)
     ChildProcess server;
     server.process.setProcessEnvironment(env);
     server.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.process.start(pulseaudio, {"--daemonize=no", "--exit-idle-time=-1", "-n", "--disable-shm=yes",
-                                      "--use-pid-file=no", "--log-target=stderr", "--log-level=error",
-                                      "--load=module-null-sink sink_name=korvane_null",
-                                      "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    server.process.start(pulseaudio,
+                         {"--daemonize=no", "--exit-idle-time=-1", "-n", "--disable-shm=yes", "--use-pid-file=no",
+                          "--log-target=stderr", "--log-level=error", "--load=module-null-sink sink_name=korvane_null",
+                          "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
     if (!server.process.waitForStarted(5000) ||
-        !spinUntil([&] { return QFileInfo::exists(socket) || server.process.state() == QProcess::NotRunning; }, 10000) ||
+        !spinUntil([&] { return QFileInfo::exists(socket) || server.process.state() == QProcess::NotRunning; },
+                   10000) ||
         server.process.state() == QProcess::NotRunning)
         GTEST_SKIP() << "pulseaudio did not start";
 
