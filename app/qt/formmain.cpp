@@ -479,10 +479,22 @@ void TFormMain::onFocusChanged(QWidget* now)
     });
 }
 
+void TFormMain::mirrorSecretEntry()
+{
+    // A server that takes over the echo is asking for a password: what the
+    // user types then is neither shown nor kept for recall.
+    const TelnetConnection& target = client_->views().commandToCluster() ? *cluster_ : *rbn_;
+    const auto mode = target.serverEchoes() ? QLineEdit::Password : QLineEdit::Normal;
+    if (editSend_->echoMode() != mode)
+        editSend_->setEchoMode(mode);
+}
+
 void TFormMain::onCommandLineEnter()
 {
+    mirrorSecretEntry();
     const QString text = editSend_->text();
-    if (!text.isEmpty() && (history_.empty() || history_.back() != text))
+    const bool secret = editSend_->echoMode() != QLineEdit::Normal;
+    if (!secret && !text.isEmpty() && (history_.empty() || history_.back() != text))
         history_.push_back(text);
     historyPos_ = history_.size();
     draft_.clear();
@@ -527,6 +539,7 @@ void TFormMain::mirror()
         mirrorPages();
     pagesShown_ = true;
     mirrorWindow();
+    mirrorSecretEntry();
     syncing_ = false;
     if (!forcedSelections_.empty()) {
         const auto forced = std::move(forcedSelections_);

@@ -87,6 +87,7 @@ private:
     void resetPane(ViewId id);
     void mirrorPages();
     void mirrorWindow();
+    void mirrorSecretEntry();
     void setPicture(QPushButton* button, const std::string& picture, std::string& shown);
 
     void onCurrentChanged(QTabWidget* control, int index);

@@ -611,6 +611,34 @@ TEST(FormMainCluster, ConnectTypeAndReceive)
     EXPECT_TRUE(w.action("MenuItem6")->isEnabled());
 }
 
+TEST(FormMainCluster, PasswordTypedWhileTheServerEchoesIsNeitherShownNorKept)
+{
+    test::TestServer server;
+    WorkDir dir("maxlines=500\nDXC=127.0.0.1:" + std::to_string(server.port()) + "\n");
+    Window w(dir);
+    w.action("MenuItem6")->trigger();
+    ASSERT_TRUE(server.waitForPeer());
+    auto* editSend = w.child<QLineEdit>("EditSend");
+    type(editSend, "n0call");
+    ASSERT_TRUE(waitUntil([&] { return server.received.find("n0call\r\n") != std::string::npos; }));
+
+    // IAC WILL ECHO, then the prompt: the server echoes from now on.
+    server.write("\xFF\xFB\x01password: ");
+    ASSERT_TRUE(waitUntil([&] { return editSend->echoMode() == QLineEdit::Password; }));
+    type(editSend, "hunter2");
+    ASSERT_TRUE(waitUntil([&] { return server.received.find("hunter2\r\n") != std::string::npos; }));
+    spin(50);
+    w.form.mirror();
+    for (const ViewSpec& v : viewCatalogue())
+        EXPECT_FALSE(w.form.pane(v.id)->toPlainText().contains(QStringLiteral("hunter2"))) << v.name;
+    pressKey(editSend, Qt::Key_Up);
+    EXPECT_EQ(editSend->text(), "n0call");
+
+    // IAC WONT ECHO: typing shows again.
+    server.write("\xFF\xFC\x01Hello\r\n");
+    ASSERT_TRUE(waitUntil([&] { return editSend->echoMode() == QLineEdit::Normal; }));
+}
+
 TEST(FormMainCommandLine, UpAndDownRecallEarlierCommands)
 {
     WorkDir dir;
