@@ -92,6 +92,7 @@ void Client::BitBtn2Click()
 
 void Client::TelnetConnect()
 {
+    clusterReceiver_.newStream();
     guarded([this] { korvane::TelnetConnect(ctx_); });
 }
 

@@ -175,6 +175,12 @@ void ClusterReceiver::TelnetReceive(std::string_view received)
     handleText(text, stream_, true);
 }
 
+void ClusterReceiver::newStream()
+{
+    pending_.clear();
+    stream_ = StreamState{};
+}
+
 // Cuts text into lines and groups them into chunks. With keepTail, text after
 // the last line end that may become a spot line, announcement or bulletin is
 // kept for the next read; other unterminated text (a prompt) is shown at once.

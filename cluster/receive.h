@@ -46,6 +46,10 @@ public:
     // The text kept for the next read (for tests and diagnostics).
     const std::string& pending() const { return pending_; }
 
+    // A new connection starts a new stream: what was kept of the last one
+    // (part of a line, a CR awaiting its LF) is dropped.
+    void newStream();
+
 private:
     // Where the byte stream stands between reads.
     struct StreamState {

@@ -143,6 +143,54 @@ TEST(ReassemblyBulletin, SplitWcyBulletinSetsTheLabelsOnce)
     EXPECT_EQ(Lines(wcyView.begin(), wcyView.end()), Lines{wcy});
 }
 
+// ---- a new connection ----
+
+struct NewConnectionCase {
+    std::string name;
+    std::vector<std::string> before;  // reads of the connection that went away
+    std::vector<std::string> after;   // reads of the next one
+    Lines dx;                         // MemoDX after "Connected!"
+};
+
+std::ostream& operator<<(std::ostream& os, const NewConnectionCase& c) { return os << c.name; }
+
+class NewConnection : public testing::TestWithParam<NewConnectionCase> {};
+
+TEST_P(NewConnection, StartsWithNothingKeptFromTheLastOne)
+{
+    const NewConnectionCase& c = GetParam();
+    Harness h;
+    startClient(h);
+    for (const auto& read : c.before)
+        h.client().TelnetReceive(read);
+    h.client().TelnetDisconnect();
+    h.client().TelnetConnect();
+    const std::size_t from = h.lines(ViewId::MemoDX).size();
+    for (const auto& read : c.after)
+        h.client().TelnetReceive(read);
+    const Lines dx = h.linesOf(ViewId::MemoDX);
+    ASSERT_GE(from, 1u);
+    EXPECT_EQ(dx[from - 1], "Connected!");
+    EXPECT_EQ(Lines(dx.begin() + static_cast<long>(from), dx.end()), c.dx);
+}
+
+std::vector<NewConnectionCase> newConnectionCases()
+{
+    const std::string s1 = fixtureLine("cluster-spots.txt", 1);
+    const std::string s2 = fixtureLine("cluster-spots.txt", 2);
+    const std::string hello = fixtureLine("session-db0sue.txt", 3);
+    return {
+        {"PartOfASpotLine", {s1.substr(0, 30)}, {hello + "\r\n"}, {"", hello}},
+        {"PartOfAHead", {"DX"}, {hello + "\r\n"}, {"", hello}},
+        {"SpotLineAfterPartOfOne", {s1.substr(0, 30)}, {s2 + "\r\n"}, {s2}},
+        // A CR that ended the last read does not swallow the first LF.
+        {"CrAtTheEnd", {hello + "\r"}, {"\n" + s2 + "\r\n"}, {"", "", s2}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, NewConnection, testing::ValuesIn(newConnectionCases()),
+                         [](const auto& info) { return info.param.name; });
+
 // ---- the same session cut into reads of different sizes ----
 
 // A recorded session: a login banner with its prompt, spot lines, bulletins,
