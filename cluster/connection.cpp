@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "app/errors.h"
 #include "app/text.h"
+#include "app/textfile.h"
 
 namespace korvane {
 
@@ -14,6 +15,24 @@ namespace {
 // Status lines of the connection grow the DX view past its cap until the next
 // capped append trims it.
 void status(Context& ctx, std::string text) { ctx.views.appendUncapped(ViewId::MemoDX, std::move(text)); }
+
+// The menu items first, then the button: its picture is a file of the working
+// directory, and a missing one fails the step there, like any file.
+void showConnected(Context& ctx)
+{
+    ctx.dxc.connectEnabled = false;
+    ctx.dxc.disconnectEnabled = true;
+    readFileOrThrow(ctx.ports.files, "images/red.bmp");
+    ctx.dxc.showConnected();
+}
+
+void showDisconnected(Context& ctx)
+{
+    ctx.dxc.connectEnabled = true;
+    ctx.dxc.disconnectEnabled = false;
+    readFileOrThrow(ctx.ports.files, "images/green.bmp");
+    ctx.dxc.showDisconnected();
+}
 
 }  // namespace
 
@@ -43,7 +62,7 @@ void MenuItem6Click(Context& ctx)
 
     ctx.addMemoProto("*** connect");
     status(ctx, "*** connect");
-    ctx.dxc.showConnected();
+    showConnected(ctx);
 }
 
 void MenuItem7Click(Context& ctx)
@@ -52,13 +71,13 @@ void MenuItem7Click(Context& ctx)
         ctx.ports.cluster.disconnect();
         status(ctx, "Disconnected from server");
     }
-    ctx.dxc.showDisconnected();
+    showDisconnected(ctx);
 }
 
 void TelnetConnect(Context& ctx)
 {
     status(ctx, "Connected!");
-    ctx.dxc.showConnected();
+    showConnected(ctx);
     // The connection cues play whatever the mute toggles say.
     play(ctx, kSoundConnected, false);
 }
@@ -66,7 +85,7 @@ void TelnetConnect(Context& ctx)
 void TelnetDisconnect(Context& ctx)
 {
     status(ctx, "Disconnected!");
-    ctx.dxc.showDisconnected();
+    showDisconnected(ctx);
     play(ctx, kSoundDisconnected, false);
 }
 

@@ -208,6 +208,60 @@ const EventCase kEvents[] = {
 INSTANTIATE_TEST_SUITE_P(Cluster, ConnectionEvent, ::testing::ValuesIn(kEvents),
                          [](const auto& info) { return info.param.name; });
 
+struct PictureCase {
+    std::string name;
+    bool connectFirst;    // run the connect command while both pictures are there
+    std::string missing;  // the picture taken away before the event
+    std::function<void(Client&)> event;
+    std::string line;  // the last line of MemoDX
+    bool menusConnected;
+    std::string picture;  // what the button keeps
+    bool clickConnects;
+};
+
+std::ostream& operator<<(std::ostream& os, const PictureCase& c) { return os << c.name; }
+
+class MissingPicture : public ::testing::TestWithParam<PictureCase> {};
+
+// The menu items are set before the button's picture is loaded; a missing
+// picture ends the handler there with the file error, so the button keeps its
+// picture and its click, and a cue after that step does not play.
+TEST_P(MissingPicture, EndsTheHandlerAtTheButton)
+{
+    const PictureCase& c = GetParam();
+    Started s({"host.example.org:7300"});
+    if (c.connectFirst) {
+        s.h.client().MenuItem6Click();
+        s.h.replay.cluster.connected = true;
+    }
+    s.h.files.files.erase(c.missing);
+
+    c.event(s.h.client());
+
+    EXPECT_EQ(s.h.replay.errors.messages, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(s.h.lines(ViewId::MemoDX).back(), c.line);
+    const ConnectionControls& dxc = s.h.ctx().dxc;
+    EXPECT_EQ(dxc.connectEnabled, !c.menusConnected);
+    EXPECT_EQ(dxc.disconnectEnabled, c.menusConnected);
+    EXPECT_EQ(dxc.picture, c.picture);
+    EXPECT_EQ(dxc.clickConnects, c.clickConnects);
+    EXPECT_TRUE(s.h.replay.sound.requests.empty());
+}
+
+const PictureCase kPictureCases[] = {
+    {"ConnectWithoutRed", false, "images/red.bmp", [](Client& c) { c.MenuItem6Click(); }, "*** connect", true,
+     "images/green.bmp", true},
+    {"ConnectedWithoutRed", false, "images/red.bmp", [](Client& c) { c.TelnetConnect(); }, "Connected!", true,
+     "images/green.bmp", true},
+    {"DisconnectedWithoutGreen", true, "images/green.bmp", [](Client& c) { c.TelnetDisconnect(); }, "Disconnected!",
+     false, "images/red.bmp", false},
+    {"DisconnectWithoutGreen", true, "images/green.bmp", [](Client& c) { c.MenuItem7Click(); },
+     "Disconnected from server", false, "images/red.bmp", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cluster, MissingPicture, ::testing::ValuesIn(kPictureCases),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(Disconnect, DisconnectsOnlyAConnectedConnection)
 {
     for (bool connected : {true, false}) {
