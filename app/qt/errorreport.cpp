@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "app/text.h"
+
 namespace korvane {
 
 QtErrorReport::QtErrorReport(QWidget* parentWindow) : QObject(parentWindow), window_(parentWindow) {}
@@ -15,7 +17,8 @@ QString QtErrorReport::boxText(const QString& message, int count)
 
 void QtErrorReport::report(const std::string& message)
 {
-    const QString text = QString::fromStdString(message);
+    // A message may quote a line of a file in the Windows code page.
+    const QString text = QString::fromStdString(wireToUtf8(message));
     Entry& e = open_[text];
     ++e.count;
     if (e.box) {

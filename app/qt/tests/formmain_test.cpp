@@ -569,6 +569,49 @@ TEST(FormMainErrors, MessageTextIsNeverMarkup)
     EXPECT_EQ(openBoxes().front()->textFormat(), Qt::PlainText);
 }
 
+// Messages may quote a line of a file in the Windows code page, or text that
+// is UTF-8 already; the box shows the characters either way.
+TEST(FormMainErrors, MessageBytesShowAsCharacters)
+{
+    struct Case {
+        std::string name;
+        std::string message;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Ascii", "File not found", QStringLiteral("File not found")},
+        {"Windows1252",
+         "\"1\xE9"
+         "2\x80\" is an invalid integer",
+         QString::fromUtf8("\"1\xC3\xA9"
+                           "2\xE2\x82\xAC\" is an invalid integer")},
+        {"Utf8",
+         "\"1\xC3\xA9"
+         "2\" is an invalid integer",
+         QString::fromUtf8("\"1\xC3\xA9"
+                           "2\" is an invalid integer")},
+    };
+    WorkDir dir;
+    Window w(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.client().context().ports.errors.report(c.message);
+        ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+        EXPECT_EQ(openBoxes().front()->text(), c.shown);
+        for (QMessageBox* box : openBoxes())
+            box->close();
+        ASSERT_TRUE(waitUntil([] { return openBoxes().empty(); }));
+    }
+
+    // A settings line read from the file reaches the box the same way.
+    WorkDir bad("maxlines=1\xE9"
+                "2\n");
+    Window started(bad);
+    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    EXPECT_EQ(openBoxes().front()->text(), QString::fromUtf8("\"1\xC3\xA9"
+                                                             "2\" is an invalid integer"));
+}
+
 void pressKey(QWidget* w, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
