@@ -1,5 +1,7 @@
 #include "app/client.h"
 
+#include <exception>
+
 #include "app/errors.h"
 #include "app/text.h"
 #include "app/textfile.h"
@@ -15,6 +17,11 @@ bool Client::guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (const RunError& e) {
+        ctx_.ports.errors.report(e.what());
+        return false;
+    } catch (const std::exception& e) {
+        // Any other failure ends the handler the same way: the program keeps
+        // running with what was done before.
         ctx_.ports.errors.report(e.what());
         return false;
     }

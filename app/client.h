@@ -10,8 +10,9 @@
 namespace korvane {
 
 // The core of the main window: owns the state and runs every handler to its
-// end. A RunError raised inside a handler ends that handler and goes to the
-// error report; what the handler did before stays.
+// end. A failure (RunError or any other exception) raised inside a handler
+// ends that handler and goes to the error report; what the handler did before
+// stays.
 class Client {
 public:
     explicit Client(Ports ports);
@@ -58,7 +59,7 @@ public:
     void pageSelected(PageIndex page) { ctx_.views.pageSelected(page); }
     void entered(ViewModel::EnterTarget target) { ctx_.views.entered(target); }
 
-    // Runs one handler body, reporting a RunError. Returns false on failure.
+    // Runs one handler body, reporting a failure. Returns false on failure.
     bool guarded(const std::function<void()>& body);
 
 private:
