@@ -202,10 +202,15 @@ std::string findSoundFile(const std::string& name)
     if (isFile(name))
         return name;
     // The pattern file writes sound names in capitals; the files may not be.
+    // A call from a web spot may come in small letters while the letter files
+    // are named in capitals with the extension in small letters ("A.wav").
     auto slash = name.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    for (const std::string& candidate : {dir + lowerCased(base), dir + upperCased(base)})
+    auto dot = base.find_last_of('.');
+    std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : base.substr(dot);
+    for (const std::string& candidate : {dir + lowerCased(base), dir + upperCased(base), dir + upperCased(stem) + ext})
         if (candidate != name && isFile(candidate))
             return candidate;
     return {};

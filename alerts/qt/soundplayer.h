@@ -28,7 +28,8 @@ class SoundOutput;
 // plays), and a machine without an audio output device, are silence with no
 // message. A name that is not found is also tried with its file name in small
 // and then in capital letters, since the pattern file writes sound names in
-// capitals. Every wait is bounded by the file's length and a small margin, so
+// capitals, and with its name in capitals but its extension as given, since a
+// web spot's call may come in small letters. Every wait is bounded by the file's length and a small margin, so
 // the queue moves on even when the audio layer never reports the end of a
 // sound.
 class QtSoundPlayer : public QObject, public SoundPlayer {
@@ -74,7 +75,8 @@ struct WavInfo {
 std::optional<WavInfo> readWavHeader(std::string_view bytes);
 
 // The file that a sound name stands for: the name as given, else with its
-// file name in small letters, else in capitals; empty when none exists.
+// file name in small letters, else in capitals, else in capitals with the
+// extension as given; empty when none exists.
 // Relative names count from the working directory.
 std::string findSoundFile(const std::string& name);
 

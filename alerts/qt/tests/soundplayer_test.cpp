@@ -306,6 +306,8 @@ TEST(SoundFileNames, FoundAsGivenThenSmallThenCapitals)
         {"sound/ALERT.wav", "sound/alert.wav"},
         {"sound/alert.wav", "sound/alert.wav"},
         {"sound/digi.wav", "sound/DIGI.WAV"},
+        // A call written in small letters finds the letter files.
+        {"sound/a.wav", "sound/A.wav"},
         {"sound/MIXED.wav", ""},
         {"sound/-.wav", ""},
         {"nosound/A.wav", ""},
