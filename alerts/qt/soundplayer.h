@@ -29,9 +29,9 @@ class SoundOutput;
 // message. A name that is not found is also tried with its file name in small
 // and then in capital letters, since the pattern file writes sound names in
 // capitals, and with its name in capitals but its extension as given, since a
-// web spot's call may come in small letters. Every wait is bounded by the file's length and a small margin, so
-// the queue moves on even when the audio layer never reports the end of a
-// sound.
+// web spot's call may come in small letters. Every wait is bounded by the
+// file's length and a small margin, so the queue moves on even when the audio
+// layer never reports the end of a sound.
 class QtSoundPlayer : public QObject, public SoundPlayer {
     Q_OBJECT
 
