@@ -8,6 +8,7 @@
 #include "alerts/tests/spot_lines.h"
 #include "app/text.h"
 #include "replay/replay.h"
+#include "support.h"
 
 namespace korvane {
 namespace {
@@ -252,6 +253,20 @@ TEST(PatternRouting, SatClosesTheRdaGuard)
         EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
         EXPECT_EQ(r.lines(ViewId::MemoRDA), V{s.line});
     }
+}
+
+// The example rules name RDA before SAT, as their comment says: a spot that
+// both take shows in both views.
+TEST(PatternRouting, ExampleRulesPutAnRdaSatelliteSpotIntoBothViews)
+{
+    Routing r;
+    r.files.files["krpattern.cfg"] = test::readSourceFile("example/krpattern.cfg");
+    LoadPattern(r.ctx());
+    RouteGuards g;
+    const ClusterSpot s = spot("145900.0", "RS44", "SAT RDA MO-07");
+    routePattern(r.ctx(), s, g);
+    EXPECT_EQ(r.lines(ViewId::MemoRDA).front(), s.line);
+    EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
 }
 
 TEST(PatternRouting, CategoryComparedExactly)
