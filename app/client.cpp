@@ -118,6 +118,11 @@ void Client::TelnetReceive(std::string_view received)
     guarded([this, received] { clusterReceiver_.TelnetReceive(received); });
 }
 
+void Client::TelnetEcho(std::string_view echoed)
+{
+    guarded([this, echoed] { clusterReceiver_.localEcho(echoed); });
+}
+
 void Client::EditSendKeyPress(std::string_view text)
 {
     guarded([this, text] { EditSendEnter(ctx_, text); });

@@ -46,6 +46,8 @@ public:
     void TelnetDisconnect();
     void TelnetError(std::string_view message);
     void TelnetReceive(std::string_view received);
+    // The local echo of what was sent on the cluster connection.
+    void TelnetEcho(std::string_view echoed);
 
     // The command line: Enter sends text.
     void EditSendKeyPress(std::string_view text);

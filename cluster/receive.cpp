@@ -157,9 +157,7 @@ void ClusterReceiver::TelnetReceive(std::string_view received)
         // disturbs a line the cluster is still sending.
         std::string test = std::move(ctx_.testLine);
         ctx_.testLine.clear();
-        std::erase(test, kBell);
-        StreamState own;
-        handleText(test, own, false);
+        handleOwnRead(std::move(test));
         return;
     }
 
@@ -173,6 +171,23 @@ void ClusterReceiver::TelnetReceive(std::string_view received)
         text = work_;
     }
     handleText(text, stream_, true);
+}
+
+void ClusterReceiver::localEcho(std::string_view echoed)
+{
+    ctx_.addMemoProto(ctx_.testLine);
+    if (!echoed.empty())
+        handleOwnRead(std::string(echoed));
+}
+
+// Text that does not come from the cluster's byte stream (a test line, the
+// local echo) is a whole read of its own: it neither completes nor disturbs a
+// line the cluster is still sending.
+void ClusterReceiver::handleOwnRead(std::string text)
+{
+    std::erase(text, kBell);
+    StreamState own;
+    handleText(text, own, false);
 }
 
 void ClusterReceiver::newStream()

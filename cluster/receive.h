@@ -39,6 +39,10 @@ public:
     // already removed). Also run by the TEST page with a pending test line.
     void TelnetReceive(std::string_view received);
 
+    // The local echo of what the user sent. It is handled like a read of its
+    // own, so it never joins a line the cluster is still sending.
+    void localEcho(std::string_view echoed);
+
     // Unterminated text that may still become a spot line, announcement or
     // bulletin waits for the next read, up to this many bytes.
     static constexpr std::size_t kMaxKept = 1024;
@@ -56,6 +60,7 @@ private:
         bool endedWithCr = false;  // the last read ended in CR: a LF opening the next read ends the same line
     };
 
+    void handleOwnRead(std::string text);
     void handleText(std::string_view text, StreamState& state, bool keepTail);
     void handleChunk(std::string_view chunk, LineKind kind);
     void handleSpotChunk(std::string_view chunk);

@@ -381,6 +381,7 @@ void TFormMain::wireConnections()
         [this] { handle([this] { client_->TelnetDisconnect(); }); },
         [this](const std::string& message) { handle([&] { client_->TelnetError(message); }); },
         [this](std::string_view text) { handle([&] { client_->TelnetReceive(text); }); },
+        [this](std::string_view text) { handle([&] { client_->TelnetEcho(text); }); },
     });
 
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn1Click(); }); });

@@ -92,7 +92,7 @@ void TelnetConnection::send(std::string_view text)
     // telnet_send doubles IAC bytes; the escaped text comes back as SEND events.
     telnet_send(telnet_, text.data(), text.size());
     if (localEcho_ && !serverEchoes_)
-        post(Kind::Data, std::string(text));
+        post(Kind::Echo, std::string(text));
 }
 
 void TelnetConnection::closeQuietly(bool graceful)
@@ -241,6 +241,12 @@ void TelnetConnection::deliver()
             break;
         case Kind::Data:
             if (handlers_.received)
+                handlers_.received(e.text);
+            break;
+        case Kind::Echo:
+            if (handlers_.echoed)
+                handlers_.echoed(e.text);
+            else if (handlers_.received)
                 handlers_.received(e.text);
             break;
         }

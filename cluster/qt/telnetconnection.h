@@ -34,6 +34,10 @@ public:
         std::function<void(const std::string& message)> error;
         // The text of one socket read (or one local echo), telnet commands removed.
         std::function<void(std::string_view text)> received;
+        // The local echo of what was sent, kept apart from the received
+        // stream so it never lands inside a line the server is still
+        // sending; without this handler it goes to received.
+        std::function<void(std::string_view text)> echoed;
     };
 
     explicit TelnetConnection(bool localEcho);
@@ -53,7 +57,7 @@ public:
     bool serverEchoes() const { return serverEchoes_; }
 
 private:
-    enum class Kind { Connected, Disconnected, Error, Data };
+    enum class Kind { Connected, Disconnected, Error, Data, Echo };
     struct Event {
         Kind kind;
         std::string text;

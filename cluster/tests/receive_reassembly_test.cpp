@@ -312,5 +312,20 @@ TEST(ReplayCommand, PrintsTheSpotLinesOfMemoDXForAnyReadSize)
     }
 }
 
+TEST(Reads, LocalEchoNeverJoinsALineTheClusterIsStillSending)
+{
+    Harness h;
+    startClient(h);
+    const std::string spot = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z";
+    h.client().TelnetReceive(spot.substr(0, 30));
+    h.client().TelnetEcho("sh/dx\r\n");
+    h.client().TelnetReceive(spot.substr(30) + "\r\n");
+
+    EXPECT_EQ(spotLinesOf(h, ViewId::MemoDX), Lines{spot});
+    EXPECT_TRUE(h.ctx().infoCapture);
+    EXPECT_EQ(h.linesOf(ViewId::MemoInfo), Lines{"sh/dx"});
+    EXPECT_EQ(h.linesOf(ViewId::Memo15m), Lines{spot});
+}
+
 }  // namespace
 }  // namespace korvane

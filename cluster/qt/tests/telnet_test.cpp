@@ -280,6 +280,27 @@ TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
     EXPECT_TRUE(waitUntil([&] { return s.rec.data.ends_with("bye\r\n"); }));
 }
 
+TEST(TelnetEcho, KeptApartFromTheReceivedTextWhenAsked)
+{
+    Session s(true);
+    ASSERT_TRUE(s.ok);
+    std::string echoed;
+    s.conn.setHandlers({
+        [] {},
+        [] {},
+        [](const std::string&) {},
+        [&](std::string_view t) { s.rec.data += t; },
+        [&](std::string_view t) { echoed += t; },
+    });
+    s.server.write("DX de K4VTE:     21142.3  VE6K");
+    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("VE6K"); }));
+    s.conn.send("sh/dx\r\n");
+    ASSERT_TRUE(waitUntil([&] { return echoed == "sh/dx\r\n"; }));
+    s.server.write("IX\r\n");
+    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("IX\r\n"); }));
+    EXPECT_EQ(s.rec.data, "DX de K4VTE:     21142.3  VE6KIX\r\n");
+}
+
 TEST(TelnetEcho, OffForTheRbnConnection)
 {
     Session s(false);
