@@ -342,6 +342,17 @@ void QtSoundPlayer::play(const std::string& file, bool wait)
     d->pump();
 }
 
+void QtSoundPlayer::silenceWaited()
+{
+    std::erase_if(d->queue, [](const Private::Request& r) { return r.wait; });
+    if (d->waitedPlaying) {
+        d->waitedPlaying = false;
+        ++d->waitedToken;  // a late end of the stopped sound is ignored
+        d->output->stop(d->waitedHandle);
+    }
+    d->pump();
+}
+
 std::size_t QtSoundPlayer::pending() const { return d->queue.size() + (d->waitedPlaying ? 1 : 0); }
 
 }  // namespace korvane

@@ -43,6 +43,11 @@ public:
 
     void play(const std::string& file, bool wait) override;
 
+    // Drops the waited sounds still queued and stops the one playing, for
+    // "Mute All" pressed while a call is being spelled: the toggle silences
+    // what would otherwise still start. Queued cues stay.
+    void silenceWaited();
+
     // Sounds queued or playing in the queue (the playing cue not counted).
     std::size_t pending() const;
 

@@ -386,8 +386,11 @@ void TFormMain::wireConnections()
 
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn1Click(); }); });
     connect(bitBtn2_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn2Click(); }); });
-    connect(toggleBox1_, &QPushButton::toggled, this,
-            [this](bool down) { handle([&] { client_->setMuteAll(down); }); });
+    connect(toggleBox1_, &QPushButton::toggled, this, [this](bool down) {
+        handle([&] { client_->setMuteAll(down); });
+        if (down)
+            sound_->silenceWaited();
+    });
     connect(toggleBox2_, &QPushButton::toggled, this,
             [this](bool down) { handle([&] { client_->setMuteRbn(down); }); });
     connect(hosts_, &QComboBox::currentIndexChanged, this, [this](int index) {

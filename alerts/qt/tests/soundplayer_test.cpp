@@ -222,6 +222,22 @@ TEST_F(SoundPlayerQueue, CueQueuesBehindWaitedSoundsAndTheQueueGoesOnAfterIt)
     EXPECT_TRUE(log.stopped.empty()) << "the waited sound mixes with the cue's end";
 }
 
+TEST_F(SoundPlayerQueue, SilencingDropsWaitedSoundsAndKeepsCues)
+{
+    player->play(file("A"), true);
+    player->play(file("B"), true);
+    player->play(file("connected"), false);
+    player->play(file("C"), true);
+    player->silenceWaited();
+    EXPECT_EQ(log.started, (Names{"A.wav", "connected.wav"}));
+    EXPECT_EQ(log.stopped, Names{"A.wav"});
+    EXPECT_EQ(player->pending(), 0u);
+    spinFor(50);
+    EXPECT_EQ(log.started, (Names{"A.wav", "connected.wav"})) << "nothing of the dropped queue starts later";
+    player->play(file("D"), true);
+    EXPECT_EQ(log.started.back(), "D.wav");
+}
+
 TEST_F(SoundPlayerQueue, WaitedSoundDoesNotStopAPlayingCue)
 {
     player->play(file("dx"), false);
