@@ -88,8 +88,9 @@ void readWcyBulletin(Context& ctx, std::string_view bulletin)
     ctx.addMemoProto(std::string(u));
     ctx.addMemoProto(k + "|" + a + "|" + sfi + "|" + au);
 
-    ctx.label1 = "wcy " + hour + "z:  k=" + k + "  a=" + a;
-    ctx.label2 = lowerCased("sfi=" + sfi + "   au=" + au);
+    // Labels hold UTF-8, as views do.
+    ctx.label1 = wireToUtf8("wcy " + hour + "z:  k=" + k + "  a=" + a);
+    ctx.label2 = wireToUtf8(lowerCased("sfi=" + sfi + "   au=" + au));
     ctx.panel1Visible = true;
 }
 

@@ -272,8 +272,8 @@ TEST_P(WcyBulletin, SetsTheLabels)
     EXPECT_EQ(h.ctx().label1, c.label1);
     EXPECT_EQ(h.ctx().label2, c.label2);
     EXPECT_TRUE(h.ctx().panel1Visible);
-    EXPECT_EQ(h.linesOf(ViewId::MemoWCY), Lines{c.bulletin});
-    EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", c.bulletin}));
+    EXPECT_EQ(h.linesOf(ViewId::MemoWCY), Lines{wireToUtf8(c.bulletin)});
+    EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wireToUtf8(c.bulletin)}));
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), c.trace);
 }
 
@@ -289,7 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
         WcyCase{"RealActive", fixtureLine("bulletins.txt", 5), "wcy 08z:  k=1  a=22", "sfi=214   au=no", "1|22|214|NO"},
         // Without "<" nothing is cut in front and there is no hour.
         WcyCase{"WithoutHour", "WCY de DK0WCY-1 : K=3 A=9 SFI=70 Au=AK", "wcy z:  k=3  a=9", "sfi=70   au=ak",
-                "3|9|70|AK"}),
+                "3|9|70|AK"},
+        // A byte that is no UTF-8 reaches the labels as its Windows-1252 character.
+        WcyCase{"EightBitValue", "WCY de DK0WCY-1 <12> : K=2 A=5 SFI=7\xB0 Au=no", "wcy 12z:  k=2  a=5",
+                "sfi=7\xC2\xB0   au=no", "2|5|7\xC2\xB0|NO"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReceiveOther, LabelsShowTheLastBulletin)
