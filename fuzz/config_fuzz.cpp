@@ -1,0 +1,31 @@
+// Fuzzes the readers of the three configuration files: any bytes in
+// korvane.cfg, kralert.cfg and krpattern.cfg, then a few spot lines through
+// the rules they made. The input is split into the three files at the first
+// two NUL bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "replay/replay.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const auto first = input.find('\0');
+    const auto second = first == std::string::npos ? std::string::npos : input.find('\0', first + 1);
+    korvane::MemoryFiles files;
+    files.files["korvane.cfg"] = input.substr(0, first);
+    files.files["kralert.cfg"] = first == std::string::npos ? "" : input.substr(first + 1, second - first - 1);
+    files.files["krpattern.cfg"] = second == std::string::npos ? "" : input.substr(second + 1);
+    files.files["images/green.bmp"] = "BM";
+
+    korvane::Replay replay(files);
+    replay.client.FormShow();
+    replay.client.TelnetReceive("DX de OH0M:      21044.0  K5OHY        WWFF KFF-2989                  1830Z\r\n"
+                                "DX de AB9YC:     14018.6  OR2M         IOTA EU-005 CW                 1830Z\r\n"
+                                "DX de EA5KK:      7074.0  UA5JMO       RDA AB-12 FT8                  1833Z\r\n");
+    replay.client.MenuItem1Click();
+    replay.client.MenuItem2Click();
+    replay.client.MenuItem6Click();
+    return 0;
+}
