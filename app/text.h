@@ -46,6 +46,9 @@ std::optional<std::int32_t> parseInt32(std::string_view s);
 // The run time's message for a failed conversion: "abc" is an invalid integer.
 std::string invalidIntegerMessage(std::string_view s);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+
 // 8-bit text of the Windows code page 1252 as UTF-8.
 std::string cp1252ToUtf8(std::string_view s);
 

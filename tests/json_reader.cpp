@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "app/text.h"
+
 namespace korvane::test {
 
 const Json& Json::operator[](std::string_view key) const
@@ -47,19 +49,6 @@ struct Reader {
         i += word.size();
         return true;
     }
-    static void utf8(std::string& out, unsigned cp)
-    {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     bool string(std::string& out)
     {
         if (i >= s.size() || s[i] != '"')
@@ -101,7 +90,8 @@ struct Reader {
                 case 'u': {
                     if (i + 4 > s.size())
                         return fail("bad \\u");
-                    utf8(out, static_cast<unsigned>(std::strtoul(std::string(s.substr(i, 4)).c_str(), nullptr, 16)));
+                    appendUtf8(out,
+                               static_cast<char32_t>(std::strtoul(std::string(s.substr(i, 4)).c_str(), nullptr, 16)));
                     i += 4;
                     break;
                 }
