@@ -204,7 +204,6 @@ CareStep ConnectionCare::onConnected()
     disconnectCueDue_ = true;
     tail_.clear();
     sentSomething_ = false;
-    loginSent_ = false;
     serverEchoes_ = false;
     loginAt_.reset();
     step.ordinaryLine = true;
@@ -335,7 +334,6 @@ std::vector<std::string> ConnectionCare::loginSends()
     sends.push_back(settings_.login + "\r\n");
     for (const std::string& command : settings_.loginCommands)
         sends.push_back(command + "\r\n");
-    loginSent_ = true;
     sentSomething_ = true;
     return sends;
 }

@@ -113,7 +113,8 @@ private:
 
     bool active() const { return settings_.reconnect || settings_.idleMinutes > 0; }
     bool canReconnect() const { return settings_.reconnect && !host_.empty(); }
-    bool loginWanted() const { return !settings_.login.empty() && !sentSomething_ && !loginSent_; }
+    // Once anything was sent on a connection (the login too) it is never logged in again.
+    bool loginWanted() const { return !settings_.login.empty() && !sentSomething_; }
     void scheduleTry(CareStep& step, std::int64_t now);
     void dropped(CareStep& step, std::int64_t now);
     void cancel(CareStep& step);
@@ -137,7 +138,6 @@ private:
 
     std::string tail_;
     bool sentSomething_ = false;
-    bool loginSent_ = false;
     bool serverEchoes_ = false;
     std::optional<std::int64_t> loginAt_;
 };

@@ -202,6 +202,7 @@ const LoginCase kLoginCases[] = {
     {"PromptInTheMiddleOfABannerLine", {{0, "Please enter your call: below\r\nThanks\r\n"}}, {}},
     {"PromptWordEndingOneReadOfALongerLine", {{0, "Type your call:"}, {100, " at the prompt below\r\n"}}, {}},
     {"PromptAfterALongBanner", {{0, std::string(2000, '=') + "\r\n"}, {50, "login: "}}, kFullLogin},
+    {"PromptSplitAfterALongRead", {{0, std::string(300, '=') + "\r\nPlease enter your ca"}, {50, "ll: "}}, kFullLogin},
     {"PromptLateAfterBanner", {{0, "Banner\r\n"}, {3000, "callsign: "}}, kFullLogin},
     {"PasswordPromptWhileServerEchoes", {{0, "login: "}}, {}, true},
     {"UserTypedFirst", {{0, "login: "}}, {}, false, true},
@@ -234,6 +235,33 @@ TEST(CareAutoLogin, EveryNewConnectionLogsInOnce)
     d.receive("login: ");
     d.runUntil(2 * kSecond);
     EXPECT_EQ(d.sends, (std::vector<std::string>{"DL1ABC\r\n", "DL1ABC\r\n"}));
+}
+
+TEST(CareAutoLogin, UserTypingAfterThePromptTakesOver)
+{
+    Driver d(withLogin());
+    d.up();
+    d.receive("login: ");
+    d.care.onUserSend();
+    EXPECT_EQ(d.care.nextDeadline(), std::nullopt);
+    d.runUntil(kMinute);
+    EXPECT_TRUE(d.sends.empty());
+}
+
+TEST(CareAutoLogin, ReconnectedLinkLogsInAgain)
+{
+    CareSettings s = withLogin("DL1ABC", {"sh/dx"});
+    s.reconnect = true;
+    Driver d(s);
+    d.up();
+    d.receive("login: ");
+    d.runUntil(kSecond);
+    d.disconnected();
+    ASSERT_TRUE(d.wake());
+    d.connected();
+    d.receive("Please enter your call: ");
+    d.runUntil(d.clock.t + kSecond);
+    EXPECT_EQ(d.sends, (std::vector<std::string>{"DL1ABC\r\n", "sh/dx\r\n", "DL1ABC\r\n", "sh/dx\r\n"}));
 }
 
 TEST(CareAutoLogin, TextAfterThePromptWithinTheQuietTimeCancelsIt)
