@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -90,6 +91,7 @@ public:
     CareStep onError(std::string_view message);
     void onReceived(std::string_view text);
     // Whether the server echoes what is sent (telnet ECHO): a password prompt.
+    // Off again at each connect; the caller sets it after every read.
     void setServerEchoes(bool echoes) { serverEchoes_ = echoes; }
 
     // When onTick is due; nullopt: nothing to wake for.
