@@ -406,6 +406,8 @@ const Encoding kEncodings[] = {
     {"ImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 0.05},
     {"MsAdpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 0.05},
 };
+std::ostream& operator<<(std::ostream& os, const Encoding& e) { return os << e.name; }
+
 constexpr int kRate = 8000;
 constexpr int kFrames = 4000;  // half a second
 

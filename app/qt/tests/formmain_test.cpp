@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alerts/qt/soundplayer.h"
 #include "app/client.h"
 #include "app/qt/spotpane.h"
 #include "app/views.h"
@@ -735,6 +736,17 @@ TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
     EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
     EXPECT_EQ(w.child<QLabel>("Label1")->text(), "wcy 18z:  k=2  a=8");
     EXPECT_EQ(w.child<QLabel>("Label2")->textFormat(), Qt::PlainText);
+}
+
+// Sounds are found where the settings and pictures are, not in the
+// process's current directory.
+TEST(FormMainStartUp, SoundsCountFromTheWorkingDirectory)
+{
+    WorkDir dir;
+    Window w(dir);
+    auto* sound = w.form.findChild<QtSoundPlayer*>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->baseDirectory(), dir.path());
 }
 
 TEST(FormMainStartUp, HiddenPagesFromTheSettings)
