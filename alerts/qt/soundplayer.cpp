@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "alerts/qt/soundoutput.h"
 #include "app/text.h"
@@ -198,7 +201,9 @@ std::optional<DecodedSound> decodeSound(std::string_view bytes)
             break;
         if (floating)
             std::transform(floats.begin(), floats.begin() + got * info.channels, chunk.begin(), [](float f) {
-                return static_cast<short>(std::lrint(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
+                // Beyond full scale is clipped; a sample that is no number is silence.
+                const float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
+                return static_cast<short>(std::lrint(c * 32767.0f));
             });
         out.samples.append(reinterpret_cast<const char*>(chunk.data()),
                            static_cast<qsizetype>(got * info.channels * static_cast<sf_count_t>(sizeof(short))));

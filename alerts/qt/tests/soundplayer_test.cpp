@@ -491,6 +491,33 @@ TEST_P(DecodeEncoded, CutFilesPlayAsFarAsTheyGo)
 INSTANTIATE_TEST_SUITE_P(SoundFile, DecodeEncoded, ::testing::ValuesIn(kEncodings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Floating-point samples past full scale are clipped, and ones that are no
+// number are silence, not noise.
+TEST(DecodeSound, FloatSamplesOutOfRangeAreClipped)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("float.wav").toLocal8Bit();
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.constData(), SFM_WRITE, &info);
+    ASSERT_TRUE(f) << sf_strerror(nullptr);
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+    const float written[] = {2.0f, -3.0f, std::nanf(""), INFINITY, 0.5f, -1.0f};
+    sf_writef_float(f, written, std::size(written));
+    sf_close(f);
+    QFile in(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+
+    auto sound = decodeSound(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(sound->frames(), 6);
+    const auto* s = reinterpret_cast<const std::int16_t*>(sound->samples.constData());
+    EXPECT_EQ(std::vector<std::int16_t>(s, s + 6), (std::vector<std::int16_t>{32767, -32767, 0, 0, 16384, -32767}));
+}
+
 TEST_F(SoundPlayerQueue, EveryEncodingIsQueuedAndPlayed)
 {
     std::vector<std::string> names;
