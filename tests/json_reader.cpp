@@ -1,10 +1,8 @@
 #include "json_reader.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <stdexcept>
+#include <nlohmann/json.hpp>
 
-#include "app/text.h"
+#include <stdexcept>
 
 namespace korvane::test {
 
@@ -26,206 +24,57 @@ std::vector<std::string> Json::strings() const
 
 namespace {
 
-struct Reader {
-    std::string_view s;
-    std::size_t i = 0;
-    std::string error;
-
-    void ws()
-    {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t'))
-            ++i;
+// The parsed document in the tests' own tree, objects in their key order.
+Json convert(const nlohmann::ordered_json& j)
+{
+    Json out;
+    switch (j.type()) {
+    case nlohmann::ordered_json::value_t::null:
+    case nlohmann::ordered_json::value_t::discarded:
+        out.value = nullptr;
+        break;
+    case nlohmann::ordered_json::value_t::boolean:
+        out.value = j.get<bool>();
+        break;
+    case nlohmann::ordered_json::value_t::number_integer:
+    case nlohmann::ordered_json::value_t::number_unsigned:
+    case nlohmann::ordered_json::value_t::number_float:
+        out.value = j.get<double>();
+        break;
+    case nlohmann::ordered_json::value_t::string:
+        out.value = j.get<std::string>();
+        break;
+    case nlohmann::ordered_json::value_t::array: {
+        Json::Array a;
+        for (const auto& v : j)
+            a.push_back(convert(v));
+        out.value = std::move(a);
+        break;
     }
-    bool fail(const std::string& what)
-    {
-        if (error.empty())
-            error = what + " at " + std::to_string(i);
-        return false;
+    case nlohmann::ordered_json::value_t::object: {
+        Json::Object o;
+        for (const auto& [k, v] : j.items())
+            o.emplace_back(k, convert(v));
+        out.value = std::move(o);
+        break;
     }
-    bool literal(std::string_view word)
-    {
-        if (s.substr(i, word.size()) != word)
-            return fail("bad literal");
-        i += word.size();
-        return true;
+    case nlohmann::ordered_json::value_t::binary:
+        throw std::invalid_argument("binary value");
     }
-    bool string(std::string& out)
-    {
-        if (i >= s.size() || s[i] != '"')
-            return fail("expected string");
-        ++i;
-        while (i < s.size() && s[i] != '"') {
-            auto c = static_cast<unsigned char>(s[i]);
-            if (c < 0x20)
-                return fail("control character in string");
-            if (c == '\\') {
-                if (++i >= s.size())
-                    return fail("bad escape");
-                char e = s[i++];
-                switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    if (i + 4 > s.size())
-                        return fail("bad \\u");
-                    appendUtf8(out,
-                               static_cast<char32_t>(std::strtoul(std::string(s.substr(i, 4)).c_str(), nullptr, 16)));
-                    i += 4;
-                    break;
-                }
-                default:
-                    return fail("bad escape");
-                }
-            } else {
-                out += static_cast<char>(c);
-                ++i;
-            }
-        }
-        if (i >= s.size())
-            return fail("unterminated string");
-        ++i;
-        return true;
-    }
-    bool value(Json& out)
-    {
-        ws();
-        if (i >= s.size())
-            return fail("unexpected end");
-        char c = s[i];
-        if (c == '{') {
-            ++i;
-            Json::Object obj;
-            ws();
-            if (i < s.size() && s[i] == '}') {
-                ++i;
-                out.value = std::move(obj);
-                return true;
-            }
-            for (;;) {
-                ws();
-                std::string key;
-                if (!string(key))
-                    return false;
-                ws();
-                if (i >= s.size() || s[i] != ':')
-                    return fail("expected :");
-                ++i;
-                Json v;
-                if (!value(v))
-                    return false;
-                obj.emplace_back(std::move(key), std::move(v));
-                ws();
-                if (i < s.size() && s[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < s.size() && s[i] == '}') {
-                    ++i;
-                    break;
-                }
-                return fail("expected , or }");
-            }
-            out.value = std::move(obj);
-            return true;
-        }
-        if (c == '[') {
-            ++i;
-            Json::Array arr;
-            ws();
-            if (i < s.size() && s[i] == ']') {
-                ++i;
-                out.value = std::move(arr);
-                return true;
-            }
-            for (;;) {
-                Json v;
-                if (!value(v))
-                    return false;
-                arr.push_back(std::move(v));
-                ws();
-                if (i < s.size() && s[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < s.size() && s[i] == ']') {
-                    ++i;
-                    break;
-                }
-                return fail("expected , or ]");
-            }
-            out.value = std::move(arr);
-            return true;
-        }
-        if (c == '"') {
-            std::string str;
-            if (!string(str))
-                return false;
-            out.value = std::move(str);
-            return true;
-        }
-        if (c == 't') {
-            out.value = true;
-            return literal("true");
-        }
-        if (c == 'f') {
-            out.value = false;
-            return literal("false");
-        }
-        if (c == 'n') {
-            out.value = nullptr;
-            return literal("null");
-        }
-        std::size_t start = i;
-        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-' || s[i] == '+' ||
-                                s[i] == '.' || s[i] == 'e' || s[i] == 'E'))
-            ++i;
-        if (start == i)
-            return fail("unexpected character");
-        out.value = std::strtod(std::string(s.substr(start, i - start)).c_str(), nullptr);
-        return true;
-    }
-};
+    return out;
+}
 
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text, std::string* error)
 {
-    Reader r{text};
-    Json out;
-    if (!r.value(out)) {
+    try {
+        return convert(nlohmann::ordered_json::parse(text));
+    } catch (const nlohmann::json::exception& e) {
         if (error)
-            *error = r.error;
+            *error = e.what();
         return std::nullopt;
     }
-    r.ws();
-    if (r.i != text.size()) {
-        if (error)
-            *error = "trailing text at " + std::to_string(r.i);
-        return std::nullopt;
-    }
-    return out;
 }
 
 }  // namespace korvane::test

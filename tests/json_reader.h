@@ -8,7 +8,8 @@
 #include <variant>
 #include <vector>
 
-// A small strict JSON reader for the tests that check the replay's output.
+// A strict JSON reader (nlohmann/json underneath) for the tests that check
+// the replay's output.
 namespace korvane::test {
 
 struct Json {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -9,11 +8,10 @@
 
 namespace korvane {
 
-// A WAV file read and checked, ready to play.
+// A sound file found and decoded, ready to play.
 struct PreparedSound {
     QString path;
-    QByteArray bytes;  // the whole file
-    WavInfo info;      // its header
+    DecodedSound audio;
 };
 
 // Where the sound player's sounds go: the audio device through Qt

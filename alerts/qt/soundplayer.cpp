@@ -9,8 +9,16 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "alerts/qt/soundoutput.h"
 #include "app/text.h"
@@ -19,18 +27,41 @@ namespace korvane {
 
 namespace {
 
-std::uint32_t le32(std::string_view s, std::size_t at)
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
-}
+// libsndfile reads the file from memory through these.
+struct MemoryFile {
+    std::string_view bytes;
+    sf_count_t at = 0;
 
-std::uint16_t le16(std::string_view s, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
-}
+    static sf_count_t length(void* self)
+    {
+        return static_cast<sf_count_t>(static_cast<MemoryFile*>(self)->bytes.size());
+    }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self)
+    {
+        auto* f = static_cast<MemoryFile*>(self);
+        const auto size = static_cast<sf_count_t>(f->bytes.size());
+        sf_count_t to = whence == SEEK_CUR ? f->at + offset : whence == SEEK_END ? size + offset : offset;
+        if (to < 0 || to > size)
+            return -1;
+        f->at = to;
+        return to;
+    }
+    static sf_count_t read(void* out, sf_count_t count, void* self)
+    {
+        auto* f = static_cast<MemoryFile*>(self);
+        const sf_count_t n = std::clamp<sf_count_t>(static_cast<sf_count_t>(f->bytes.size()) - f->at, 0, count);
+        std::memcpy(out, f->bytes.data() + f->at, static_cast<std::size_t>(n));
+        f->at += n;
+        return n;
+    }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* self) { return static_cast<MemoryFile*>(self)->at; }
+};
+
+// Decoded sounds beyond these are not played (or cut): a sound file is a
+// spoken letter or a short alert.
+constexpr int kMostChannels = 8;
+constexpr qsizetype kLargestDecoded = 256 * 1024 * 1024;
 
 bool isFile(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
 
@@ -54,14 +85,12 @@ public:
     {
         int handle = ++lastHandle_;
         QAudioFormat format;
-        format.setSampleRate(sound.info.sampleRate);
-        format.setChannelCount(sound.info.channels);
-        format.setSampleFormat(sampleFormat(sound.info));
+        format.setSampleRate(sound.audio.sampleRate);
+        format.setChannelCount(sound.audio.channels);
+        format.setSampleFormat(QAudioFormat::Int16);
         auto* sink = new QAudioSink(outputDevice(), format, &owner_);
-        // A header may promise more samples than the file holds.
         auto* samples = new QBuffer(sink);
-        samples->setData(sound.bytes.mid(static_cast<qsizetype>(sound.info.dataOffset),
-                                         static_cast<qsizetype>(sound.info.dataSize)));
+        samples->setData(sound.audio.samples);
         samples->open(QIODevice::ReadOnly);
         sounds_[handle] = {sink, std::move(ended)};
         // The sink turns idle as soon as the device has taken the samples,
@@ -72,7 +101,7 @@ public:
             if (state == QAudio::StoppedState && sink->error() != QAudio::NoError)
                 finish(handle);
         });
-        QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(sound.info.lengthMs(), kLongestMs)) + kGapMs, sink,
+        QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(sound.audio.lengthMs(), kLongestMs)) + kGapMs, sink,
                            [this, handle] { finish(handle); });
         sink->start(samples);
         if (sink->state() == QAudio::StoppedState)
@@ -103,20 +132,6 @@ private:
     static constexpr std::int64_t kLongestMs = 10 * 60 * 1000;  // a QTimer takes an int
     // The device may still hold the last samples when a sound has ended.
     static constexpr int kTailMs = 1000;
-
-    static QAudioFormat::SampleFormat sampleFormat(const WavInfo& info)
-    {
-        if (info.format == 3)
-            return QAudioFormat::Float;
-        switch (info.bitsPerSample) {
-        case 8:
-            return QAudioFormat::UInt8;
-        case 16:
-            return QAudioFormat::Int16;
-        default:
-            return QAudioFormat::Int32;
-        }
-    }
 
     // The default output, else any output; null when the machine has none.
     static QAudioDevice outputDevice()
@@ -154,51 +169,56 @@ private:
 
 }  // namespace
 
-std::optional<WavInfo> readWavHeader(std::string_view h)
+std::optional<DecodedSound> decodeSound(std::string_view bytes)
 {
-    if (h.size() < 12 || h.substr(0, 4) != "RIFF" || h.substr(8, 4) != "WAVE")
+    MemoryFile file{bytes};
+    SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell};
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> sf(sf_open_virtual(&io, SFM_READ, &info, &file), &sf_close);
+    if (!sf)
         return std::nullopt;
-    WavInfo info;
-    bool haveFormat = false;
-    std::size_t at = 12;
-    while (at + 8 <= h.size()) {
-        std::string_view id = h.substr(at, 4);
-        std::uint32_t size = le32(h, at + 4);
-        std::size_t body = at + 8;
-        if (id == "fmt ") {
-            if (size < 16 || body + 16 > h.size())
-                return std::nullopt;
-            info.format = le16(h, body);
-            if (info.format == 0xFFFE && size >= 40 && body + 26 <= h.size())
-                info.format = le16(h, body + 24);  // the sub-format of an extensible header
-            info.channels = le16(h, body + 2);
-            info.sampleRate = static_cast<int>(le32(h, body + 4));
-            info.byteRate = le32(h, body + 8);
-            info.bitsPerSample = le16(h, body + 14);
-            haveFormat = true;
-        } else if (id == "data") {
-            if (!haveFormat)
-                return std::nullopt;
-            info.dataOffset = body;
-            info.dataSize = size;
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    if ((major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) || info.channels < 1 ||
+        info.channels > kMostChannels || info.samplerate < 1)
+        return std::nullopt;
+
+    // Read to the end rather than for the frames the header gives: a broken
+    // header may promise more than the file holds.
+    DecodedSound out;
+    out.channels = info.channels;
+    out.sampleRate = info.samplerate;
+    // Floating-point samples would be read as integers unscaled (a full
+    // scale of 1): they are read as they are and scaled here.
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    const bool floating = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+    constexpr sf_count_t kChunkFrames = 4096;
+    std::vector<short> chunk(static_cast<std::size_t>(kChunkFrames * info.channels));
+    std::vector<float> floats(floating ? chunk.size() : 0);
+    for (;;) {
+        const sf_count_t got = floating ? sf_readf_float(sf.get(), floats.data(), kChunkFrames)
+                                        : sf_readf_short(sf.get(), chunk.data(), kChunkFrames);
+        if (got <= 0)
             break;
-        }
-        // Chunks are padded to an even length.
-        at = body + size + (size & 1u);
+        if (floating)
+            std::transform(floats.begin(), floats.begin() + got * info.channels, chunk.begin(), [](float f) {
+                // Beyond full scale is clipped; a sample that is no number is silence.
+                const float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
+                return static_cast<short>(std::lrint(c * 32767.0f));
+            });
+        out.samples.append(reinterpret_cast<const char*>(chunk.data()),
+                           static_cast<qsizetype>(got * info.channels * static_cast<sf_count_t>(sizeof(short))));
+        if (out.samples.size() > kLargestDecoded)
+            break;
     }
-    if (info.dataOffset == 0 || info.byteRate == 0 || info.channels < 1 || info.sampleRate < 1)
-        return std::nullopt;
-    bool pcm = info.format == 1 && (info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 32);
-    bool floating = info.format == 3 && info.bitsPerSample == 32;
-    if (!pcm && !floating)
-        return std::nullopt;
-    return info;
+    return out;
 }
 
-std::string findSoundFile(const std::string& name)
+std::string findSoundFile(const std::string& given, const std::string& baseDir)
 {
-    if (name.empty())
+    if (given.empty())
         return {};
+    const bool relative = QFileInfo(QString::fromStdString(given)).isRelative();
+    const std::string name = relative && !baseDir.empty() ? baseDir + "/" + given : given;
     if (isFile(name))
         return name;
     // The pattern file writes sound names in capitals; the files may not be.
@@ -224,6 +244,7 @@ struct QtSoundPlayer::Private {
     QtSoundPlayer* q;
     std::unique_ptr<SoundOutput> output;
     std::deque<Request> queue;
+    QString baseDir;
 
     // The waited sound that is playing; a token tells its end from a late
     // report of an earlier sound.
@@ -241,19 +262,17 @@ struct QtSoundPlayer::Private {
     {
         if (!output->deviceAvailable())
             return std::nullopt;
-        std::string path = findSoundFile(file);
+        std::string path = findSoundFile(file, baseDir.toStdString());
         if (path.empty())
             return std::nullopt;
         QFile f(QString::fromStdString(path));
         if (!f.open(QIODevice::ReadOnly) || f.size() > kLargestFile)
             return std::nullopt;
-        QByteArray bytes = f.readAll();
-        auto info = readWavHeader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        if (!info)
+        const QByteArray bytes = f.readAll();
+        auto audio = decodeSound(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!audio)
             return std::nullopt;
-        // A file cut short plays (and is waited for) as far as it goes.
-        info->dataSize = std::min(info->dataSize, static_cast<std::size_t>(bytes.size()) - info->dataOffset);
-        return PreparedSound{QString::fromStdString(path), std::move(bytes), *info};
+        return PreparedSound{QString::fromStdString(path), std::move(*audio)};
     }
 
     static constexpr qint64 kLargestFile = 64 * 1024 * 1024;
@@ -289,7 +308,7 @@ struct QtSoundPlayer::Private {
         std::uint64_t token = ++waitedToken;
         waitedPlaying = true;
         waitedHandle = output->start(*ready, [this, token] { later([this, token] { endWaited(token); }); });
-        QTimer::singleShot(boundMs(ready->info.lengthMs()), q, [this, token] { endWaited(token); });
+        QTimer::singleShot(boundMs(ready->audio.lengthMs()), q, [this, token] { endWaited(token); });
     }
 
     void endWaited(std::uint64_t token)
@@ -309,7 +328,7 @@ struct QtSoundPlayer::Private {
         output->stop(cueHandle);
         std::uint64_t token = ++cueToken;
         cueHandle = output->start(*ready, [this, token] { later([this, token] { endCue(token); }); });
-        QTimer::singleShot(boundMs(ready->info.lengthMs()), q, [this, token] { endCue(token); });
+        QTimer::singleShot(boundMs(ready->audio.lengthMs()), q, [this, token] { endCue(token); });
     }
 
     void endCue(std::uint64_t token)
@@ -324,11 +343,15 @@ struct QtSoundPlayer::Private {
 QtSoundPlayer::QtSoundPlayer(QObject* parent) : QtSoundPlayer(std::make_unique<MultimediaOutput>(), parent) {}
 
 QtSoundPlayer::QtSoundPlayer(std::unique_ptr<SoundOutput> output, QObject* parent)
-    : QObject(parent), d(std::make_unique<Private>(Private{this, std::move(output), {}}))
+    : QObject(parent), d(std::make_unique<Private>(Private{this, std::move(output), {}, {}}))
 {
 }
 
 QtSoundPlayer::~QtSoundPlayer() = default;
+
+void QtSoundPlayer::setBaseDirectory(const QString& dir) { d->baseDir = dir; }
+
+const QString& QtSoundPlayer::baseDirectory() const { return d->baseDir; }
 
 void QtSoundPlayer::play(const std::string& file, bool wait)
 {

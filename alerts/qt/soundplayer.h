@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,14 +26,18 @@ class SoundOutput;
 // behind the waited sounds, starts then, and the queue goes on at once. A
 // waited sound does not stop a cue that is still sounding: the two mix.
 //
-// A missing or unreadable file (or one that is no WAV file of a kind it
-// plays), and a machine without an audio output device, are silence with no
-// message. A name that is not found is also tried with its file name in small
-// and then in capital letters, since the pattern file writes sound names in
-// capitals, and with its name in capitals but its extension as given, since a
-// web spot's call may come in small letters. Every wait is bounded by the
-// file's length and a small margin, so the queue moves on even when the audio
-// layer never reports the end of a sound.
+// WAV files of every common kind play: integer PCM of 8 to 32 bits,
+// floating point, mu-law, A-law, IMA and Microsoft ADPCM; they are decoded to
+// 16-bit PCM first. A missing or unreadable file (or one that is no WAV file
+// that can be decoded), and a machine without an audio output device, are
+// silence with no message. Relative names count from the base directory (the
+// working directory with the settings and pictures). A name that is not found
+// is also tried with its file name in small and then in capital letters,
+// since the pattern file writes sound names in capitals, and with its name in
+// capitals but its extension as given, since a web spot's call may come in
+// small letters. Every wait is bounded by the sound's decoded length and a
+// small margin, so the queue moves on even when the audio layer never
+// reports the end of a sound.
 class QtSoundPlayer : public QObject, public SoundPlayer {
     Q_OBJECT
 
@@ -40,6 +46,11 @@ public:
     // With another output (the tests).
     QtSoundPlayer(std::unique_ptr<SoundOutput> output, QObject* parent = nullptr);
     ~QtSoundPlayer() override;
+
+    // Where relative sound names count from; empty (the default) is the
+    // process's current directory.
+    void setBaseDirectory(const QString& dir);
+    const QString& baseDirectory() const;
 
     void play(const std::string& file, bool wait) override;
 
@@ -62,27 +73,26 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// What the header of a WAV file says.
-struct WavInfo {
-    int format = 0;  // 1 integer PCM, 3 floating point
+// A sound decoded for playing: interleaved signed 16-bit samples in the
+// machine's byte order.
+struct DecodedSound {
     int channels = 0;
     int sampleRate = 0;
-    int bitsPerSample = 0;
-    std::uint32_t byteRate = 0;
-    std::size_t dataOffset = 0;  // where the samples begin in the file
-    std::size_t dataSize = 0;    // as the header gives it
-    std::int64_t lengthMs() const { return static_cast<std::int64_t>(dataSize) * 1000 / byteRate; }
+    QByteArray samples;
+    std::int64_t frames() const { return samples.size() / (2 * channels); }
+    std::int64_t lengthMs() const { return frames() * 1000 / sampleRate; }
 };
 
-// Reads the header of a WAV file from its first bytes; nullopt when they are
-// no WAV header or the samples are of a kind the player does not play
-// (integer PCM of 8, 16 or 32 bits and 32-bit floating point are played).
-std::optional<WavInfo> readWavHeader(std::string_view bytes);
+// Decodes a WAV file held in memory; nullopt when the bytes are no WAV file
+// that can be decoded. The length is that of the frames actually decoded,
+// whatever the header promises: a file cut short plays as far as it goes.
+std::optional<DecodedSound> decodeSound(std::string_view bytes);
 
 // The file that a sound name stands for: the name as given, else with its
 // file name in small letters, else in capitals, else in capitals with the
-// extension as given; empty when none exists.
-// Relative names count from the working directory.
-std::string findSoundFile(const std::string& name);
+// extension as given; empty when none exists. Relative names count from
+// baseDir, or from the current directory when it is empty; only the file
+// name's case is tried, never the directories'.
+std::string findSoundFile(const std::string& name, const std::string& baseDir = {});
 
 }  // namespace korvane

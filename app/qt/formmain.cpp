@@ -3,34 +3,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <optional>
 
 #include "alerts/qt/soundplayer.h"
 #include "app/client.h"
+#include "app/qt/commandline.h"
 #include "app/qt/errorreport.h"
+#include "app/qt/spotpane.h"
 #include "app/textfile.h"
 #include "cluster/qt/telnetconnection.h"
 #include "feeds/qt/httpclient.h"
@@ -67,52 +60,6 @@ constexpr ScrollBars kScrollBars[] = {
 constexpr PageControl kCalibriTabs[] = {PageControl::PageControl1, PageControl::PageControl5,
                                         PageControl::PageControl4};
 
-// Spot lines are read by their columns, so a pane's font must give every
-// character the same width. Font names are matched loosely by the system, so
-// the widths are measured rather than taken from the font's description.
-bool monospaced(const QFont& f)
-{
-    const QFontMetrics m(f);
-    return m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W')) &&
-           m.horizontalAdvance(QLatin1Char('.')) == m.horizontalAdvance(QLatin1Char('M'));
-}
-
-QFont paneFont(std::string_view family)
-{
-    QFont f(qs(family));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPixelSize(13);
-    if (monospaced(f))
-        return f;
-    QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fallback.setPixelSize(13);
-    for (const char* name : {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Monospace"}) {
-        if (monospaced(fallback))
-            break;
-        fallback = QFont(QLatin1String(name));
-        fallback.setStyleHint(QFont::TypeWriter);
-        fallback.setPixelSize(13);
-    }
-    return fallback;
-}
-
-// A view's text as the pane shows it: every CR LF, CR or LF ends a screen
-// line, as SpotView::screenLines counts. Other characters the text document
-// would take as paragraph ends are shown as blanks so the counts agree.
-void appendDisplayText(QString& out, std::string_view text)
-{
-    QString t = qs(text);
-    if (t.contains(QLatin1Char('\r'))) {
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
-    for (QChar& c : t)
-        if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
-            c = QLatin1Char(' ');
-    out += t;
-}
-
 std::optional<ViewModel::EnterTarget> enterTargetOf(PageControl c)
 {
     switch (c) {
@@ -140,6 +87,7 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
       opener_(std::make_unique<QtAddressOpener>()), sound_(new QtSoundPlayer(this)), http_(new QtHttpClient(this)),
       errors_(new QtErrorReport(this))
 {
+    sound_->setBaseDirectory(workDir);
     client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
 
     setObjectName(QStringLiteral("FormMain"));
@@ -269,15 +217,9 @@ QWidget* TFormMain::makeViewPage(const ViewSpec& spec)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* edit = new QPlainTextEdit(page);
+    auto* edit = new SpotPane(page);
     edit->setObjectName(qs(spec.name));
-    edit->setReadOnly(true);
-    edit->setUndoRedoEnabled(false);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit->setFocusPolicy(Qt::StrongFocus);
-    edit->setFont(paneFont(spec.fontFamily));
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setFont(SpotPane::monospacedFont(qs(spec.fontFamily)));
     for (const auto& sb : kScrollBars)
         if (sb.id == spec.id) {
             edit->setHorizontalScrollBarPolicy(sb.horizontal);
@@ -285,7 +227,7 @@ QWidget* TFormMain::makeViewPage(const ViewSpec& spec)
         }
     layout->addWidget(edit);
 
-    panes_[static_cast<std::size_t>(spec.id)].edit = edit;
+    panes_[static_cast<std::size_t>(spec.id)] = edit;
     pages_[pageOf(spec.id)] = page;
     return page;
 }
@@ -355,10 +297,9 @@ QTabWidget* TFormMain::setupPages()
 
 void TFormMain::setupCommandLine()
 {
-    editSend_ = new QLineEdit(this);
+    editSend_ = new CommandLine(this);
     editSend_->setObjectName(QStringLiteral("EditSend"));
     editSend_->setFixedHeight(23);
-    editSend_->installEventFilter(this);
 }
 
 void TFormMain::setupTimers()
@@ -397,7 +338,11 @@ void TFormMain::wireConnections()
         if (!syncing_)
             handle([&] { client_->hostSelected(index); });
     });
-    connect(editSend_, &QLineEdit::returnPressed, this, &TFormMain::onCommandLineEnter);
+    connect(editSend_, &CommandLine::aboutToEnter, this, &TFormMain::mirrorSecretEntry);
+    connect(editSend_, &CommandLine::commandEntered, this, [this](const QString& text) {
+        const std::string bytes = text.toStdString();
+        handle([&] { client_->EditSendKeyPress(bytes); });
+    });
     connect(button1_, &QPushButton::clicked, this, [this] {
         const std::string text = edit1_->text().toStdString();
         edit1_->clear();
@@ -488,48 +433,7 @@ void TFormMain::mirrorSecretEntry()
     // A server that takes over the echo is asking for a password: what the
     // user types then is neither shown nor kept for recall.
     const TelnetConnection& target = client_->views().commandToCluster() ? *cluster_ : *rbn_;
-    const auto mode = target.serverEchoes() ? QLineEdit::Password : QLineEdit::Normal;
-    if (editSend_->echoMode() != mode)
-        editSend_->setEchoMode(mode);
-}
-
-void TFormMain::onCommandLineEnter()
-{
-    mirrorSecretEntry();
-    const QString text = editSend_->text();
-    const bool secret = editSend_->echoMode() != QLineEdit::Normal;
-    if (!secret && !text.isEmpty() && (history_.empty() || history_.back() != text))
-        history_.push_back(text);
-    historyPos_ = history_.size();
-    draft_.clear();
-    editSend_->clear();
-    const std::string bytes = text.toStdString();
-    handle([&] { client_->EditSendKeyPress(bytes); });
-}
-
-void TFormMain::recallCommand(int step)
-{
-    if (history_.empty())
-        return;
-    if (historyPos_ == history_.size())
-        draft_ = editSend_->text();
-    if (step < 0 && historyPos_ > 0)
-        --historyPos_;
-    else if (step > 0 && historyPos_ < history_.size())
-        ++historyPos_;
-    editSend_->setText(historyPos_ == history_.size() ? draft_ : history_[historyPos_]);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == editSend_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            recallCommand(key == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    editSend_->setSecret(target.serverEchoes());
 }
 
 void TFormMain::mirror()
@@ -538,7 +442,7 @@ void TFormMain::mirror()
     ViewModel::Changes changes = client_->views().takeChanges();
     syncing_ = true;
     for (ViewId id : changes.views)
-        mirrorPane(id);
+        pane(id)->mirror(client_->views().view(id));
     if (changes.pages || !pagesShown_)
         mirrorPages();
     pagesShown_ = true;
@@ -553,82 +457,6 @@ void TFormMain::mirror()
                 client_->pageSelected(p);
         });
     }
-}
-
-void TFormMain::resetPane(ViewId id)
-{
-    const SpotView& v = client_->views().view(id);
-    PaneState& s = panes_[static_cast<std::size_t>(id)];
-    QString all;
-    std::size_t lines = 0;
-    for (const std::string& text : v.lines()) {
-        if (lines > 0)
-            all += QLatin1Char('\n');
-        appendDisplayText(all, text);
-        lines += SpotView::screenLines(text);
-    }
-    s.edit->setPlainText(all);
-    s.lines = lines;
-    s.appended = v.appendedTotal();
-    s.removed = v.removedScreenLines();
-    QScrollBar* bar = s.edit->verticalScrollBar();
-    bar->setValue(bar->maximum());
-}
-
-void TFormMain::mirrorPane(ViewId id)
-{
-    const SpotView& v = client_->views().view(id);
-    PaneState& s = panes_[static_cast<std::size_t>(id)];
-    const std::uint64_t fresh = v.appendedTotal() - s.appended;
-    const std::uint64_t gone = v.removedScreenLines() - s.removed;
-    if (fresh == 0 && gone == 0)
-        return;
-    QTextDocument* doc = s.edit->document();
-    // More new texts than the view holds, or a pane that no longer agrees
-    // with what was shown: show the view afresh.
-    if (fresh > v.size() || gone > s.lines ||
-        static_cast<std::size_t>(doc->blockCount()) != std::max<std::size_t>(s.lines, 1)) {
-        resetPane(id);
-        return;
-    }
-
-    QScrollBar* bar = s.edit->verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
-    const int top = bar->value();
-
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    if (gone > 0) {
-        cursor.setPosition(0);
-        if (gone >= s.lines)
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        else
-            cursor.setPosition(doc->findBlockByNumber(static_cast<int>(gone)).position(), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        s.lines -= static_cast<std::size_t>(gone);
-    }
-    if (fresh > 0) {
-        QString joined;
-        const auto& lines = v.lines();
-        for (auto it = lines.end() - static_cast<std::ptrdiff_t>(fresh); it != lines.end(); ++it) {
-            if (s.lines > 0 || it != lines.end() - static_cast<std::ptrdiff_t>(fresh))
-                joined += QLatin1Char('\n');
-            appendDisplayText(joined, *it);
-            s.lines += SpotView::screenLines(*it);
-        }
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(joined);
-    }
-    cursor.endEditBlock();
-    s.appended = v.appendedTotal();
-    s.removed = v.removedScreenLines();
-
-    // A reader at the bottom follows new lines; one scrolled up keeps the
-    // lines he was reading in place while the top is trimmed.
-    if (atBottom)
-        bar->setValue(bar->maximum());
-    else
-        bar->setValue(std::max(0, top - static_cast<int>(gone)));
 }
 
 void TFormMain::mirrorPages()

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -25,11 +23,13 @@ class QTimer;
 namespace korvane {
 
 class Client;
+class CommandLine;
 class DiskFiles;
 class QtAddressOpener;
 class QtErrorReport;
 class QtHttpClient;
 class QtSoundPlayer;
+class SpotPane;
 class TelnetConnection;
 
 // The main window. It composes the widgets from the view catalogue, passes
@@ -50,7 +50,7 @@ public:
     // Brings the widgets up to the model now.
     void mirror();
 
-    QPlainTextEdit* pane(ViewId id) const { return panes_[static_cast<std::size_t>(id)].edit; }
+    SpotPane* pane(ViewId id) const { return panes_[static_cast<std::size_t>(id)]; }
     QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
     QWidget* page(PageIndex p) const { return pages_[p]; }
 
@@ -60,16 +60,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct PaneState {
-        QPlainTextEdit* edit = nullptr;
-        std::uint64_t appended = 0;  // the view's appendedTotal shown
-        std::uint64_t removed = 0;   // the view's removedScreenLines shown
-        std::size_t lines = 0;       // screen lines in the pane
-    };
-
     void setupMenus();
     QWidget* setupServerBar();
     QTabWidget* setupPages();
@@ -83,8 +75,6 @@ private:
     // Runs one event's handler in the core and schedules the mirror.
     void handle(const std::function<void()>& body);
     void scheduleMirror();
-    void mirrorPane(ViewId id);
-    void resetPane(ViewId id);
     void mirrorPages();
     void mirrorWindow();
     void mirrorSecretEntry();
@@ -92,8 +82,6 @@ private:
 
     void onCurrentChanged(QTabWidget* control, int index);
     void onFocusChanged(QWidget* now);
-    void onCommandLineEnter();
-    void recallCommand(int step);
 
     QString workDir_;
     std::unique_ptr<DiskFiles> files_;
@@ -105,7 +93,7 @@ private:
     QtErrorReport* errors_ = nullptr;  // child QObject
     std::unique_ptr<Client> client_;
 
-    std::array<PaneState, kViewCount> panes_{};
+    std::array<SpotPane*, kViewCount> panes_{};
     std::array<QWidget*, kPageCount> pages_{};
     std::array<QTabWidget*, kPageControlCount> controls_{};
 
@@ -117,7 +105,7 @@ private:
     QLabel* label2_ = nullptr;
     QPushButton* toggleBox1_ = nullptr;
     QPushButton* toggleBox2_ = nullptr;
-    QLineEdit* editSend_ = nullptr;
+    CommandLine* editSend_ = nullptr;
     QLineEdit* edit1_ = nullptr;
     QPushButton* button1_ = nullptr;
     QAction* menuItem6_ = nullptr;
@@ -136,11 +124,6 @@ private:
     bool shownOnce_ = false;
     bool startedUp_ = false;
     bool hostsFocusDone_ = false;
-
-    // The command line's history of this run, for Up and Down.
-    std::vector<QString> history_;
-    std::size_t historyPos_ = 0;
-    QString draft_;
 };
 
 }  // namespace korvane

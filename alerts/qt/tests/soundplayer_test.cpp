@@ -3,17 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,30 +66,6 @@ void writeFile(const QString& path, const std::string& bytes)
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-// Runs the event loop until done() holds or timeoutMs has passed; returns
-// done(). Only the tests spin the loop; the player never does.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void spinFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // An output that records what it is asked to do. Sounds end when the test
 // says so, or never (like Qt 6.4's sound effects without an audio device).
 class FakeOutput : public SoundOutput {
@@ -94,6 +73,7 @@ public:
     struct Log {
         std::vector<std::string> started;  // file names without their directory
         std::vector<std::string> stopped;
+        std::vector<std::int64_t> frames;  // of each sound started
         bool device = true;
     };
     explicit FakeOutput(Log& log) : log_(log) {}
@@ -105,6 +85,7 @@ public:
         names_[h] = QFileInfo(sound.path).fileName().toStdString();
         ended_[h] = std::move(ended);
         log_.started.push_back(names_[h]);
+        log_.frames.push_back(sound.audio.frames());
         return h;
     }
     void stop(int handle) override
@@ -171,11 +152,11 @@ TEST_F(SoundPlayerQueue, WaitedSoundsPlayOneAfterAnotherInOrder)
         SCOPED_TRACE(c);
         std::size_t before = log.started.size();
         output->end(c);
-        ASSERT_TRUE(spinUntil([&] { return log.started.size() == before + 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.started.size() == before + 1; }, 2000));
     }
     EXPECT_EQ(log.started, (Names{"D.wav", "A.wav", "ss.wav", "B.wav"}));
     output->end("B.wav");
-    EXPECT_TRUE(spinUntil([&] { return player->pending() == 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->pending() == 0; }, 2000));
 }
 
 TEST_F(SoundPlayerQueue, MissingAndUnreadableFilesAreSkippedAtOnce)
@@ -191,7 +172,7 @@ TEST_F(SoundPlayerQueue, MissingAndUnreadableFilesAreSkippedAtOnce)
     player->play(dir.filePath("sound/missing.wav").toStdString(), false);
     EXPECT_EQ(player->pending(), 2u) << "a cue behind a waited sound waits its turn, even a missing one";
     output->end("A.wav");
-    EXPECT_TRUE(spinUntil([&] { return player->pending() == 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->pending() == 0; }, 2000));
     EXPECT_EQ(log.started, Names{"A.wav"});
 }
 
@@ -213,11 +194,11 @@ TEST_F(SoundPlayerQueue, CueQueuesBehindWaitedSoundsAndTheQueueGoesOnAfterIt)
     EXPECT_EQ(log.started, Names{"A.wav"});
 
     output->end("A.wav");
-    ASSERT_TRUE(spinUntil([&] { return log.started.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.started.size() == 2; }, 2000));
     output->end("B.wav");
     // The cue starts when its turn comes, and C follows without waiting for
     // the cue to end.
-    ASSERT_TRUE(spinUntil([&] { return log.started.size() == 4; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.started.size() == 4; }, 2000));
     EXPECT_EQ(log.started, (Names{"A.wav", "B.wav", "dx.wav", "C.wav"}));
     EXPECT_TRUE(log.stopped.empty()) << "the waited sound mixes with the cue's end";
 }
@@ -232,7 +213,7 @@ TEST_F(SoundPlayerQueue, SilencingDropsWaitedSoundsAndKeepsCues)
     EXPECT_EQ(log.started, (Names{"A.wav", "connected.wav"}));
     EXPECT_EQ(log.stopped, Names{"A.wav"});
     EXPECT_EQ(player->pending(), 0u);
-    spinFor(50);
+    QTest::qWait(50);
     EXPECT_EQ(log.started, (Names{"A.wav", "connected.wav"})) << "nothing of the dropped queue starts later";
     player->play(file("D"), true);
     EXPECT_EQ(log.started.back(), "D.wav");
@@ -260,7 +241,7 @@ TEST_F(SoundPlayerQueue, QueueMovesOnWhenTheOutputNeverReportsTheEnd)
 
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(spinUntil([&] { return player->pending() == 0; }, 3 * (20 + QtSoundPlayer::kMarginMs) + 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->pending() == 0; }, 3 * (20 + QtSoundPlayer::kMarginMs) + 3000));
     EXPECT_EQ(log.started, (Names{"A.wav", "B.wav", "C.wav"}));
     EXPECT_EQ(log.stopped, (Names{"A.wav", "B.wav", "C.wav"})) << "a sound past its time is stopped";
     EXPECT_GE(clock.elapsed(), 2 * QtSoundPlayer::kMarginMs) << "each waited sound was waited for";
@@ -273,12 +254,12 @@ TEST_F(SoundPlayerQueue, LateEndOfAnEarlierSoundDoesNotSkipTheNext)
     player->play(file("B"), true);
     player->play(file("C"), true);
     // A ends by its time bound; its own late report must not end B.
-    ASSERT_TRUE(spinUntil([&] { return log.started.size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.started.size() == 2; }, 3000));
     EXPECT_EQ(log.stopped, Names{"A.wav"});
-    spinFor(20);
+    QTest::qWait(20);
     EXPECT_EQ(log.started.size(), 2u);
     output->end("B.wav");
-    EXPECT_TRUE(spinUntil([&] { return log.started.size() == 3; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.started.size() == 3; }, 2000));
 }
 
 TEST_F(SoundPlayerQueue, WithoutAnAudioDeviceEverythingIsSilenceAndNothingWaits)
@@ -303,7 +284,7 @@ TEST_F(SoundPlayerQueue, DestroyedWhilePlaying)
     player->play(file("A"), true);
     player->play(file("B"), true);
     player.reset();
-    spinFor(QtSoundPlayer::kMarginMs + 100);  // its timers must not fire into a deleted player
+    QTest::qWait(QtSoundPlayer::kMarginMs + 100);  // its timers must not fire into a deleted player
     EXPECT_EQ(log.started, Names{"A.wav"});
 }
 
@@ -339,47 +320,232 @@ TEST(SoundFileNames, FoundAsGivenThenSmallThenCapitals)
         EXPECT_EQ(findSoundFile(c.name), c.found);
     }
     QDir::setCurrent(old);
+
+    // Or from a base directory, whatever the working directory is.
+    const std::string base = dir.path().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(findSoundFile(c.name, base), *c.found ? base + "/" + c.found : "");
+    }
+    // An absolute name is taken as it is.
+    EXPECT_EQ(findSoundFile(base + "/sound/ALERT.wav", "/elsewhere"), base + "/sound/alert.wav");
 }
 
-TEST(WavHeader, LengthAndFormat)
+TEST_F(SoundPlayerQueue, RelativeNamesCountFromTheBaseDirectory)
+{
+    EXPECT_TRUE(player->baseDirectory().isEmpty());
+    player->play("sound/A.wav", true);
+    EXPECT_TRUE(log.started.empty()) << "not in the current directory";
+    player->setBaseDirectory(dir.path());
+    player->play("sound/a.wav", true);
+    player->play(file("B"), true);
+    EXPECT_EQ(log.started, Names{"A.wav"});
+    output->end("A.wav");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.started.size() == 2; }, 2000));
+    EXPECT_EQ(log.started.back(), "B.wav");
+}
+
+TEST(DecodeSound, LengthAndFormat)
 {
     struct Case {
         const char* name;
         std::string bytes;
         std::optional<std::int64_t> ms;  // nullopt: not played
-        int bits = 16;
     };
     std::string plain = wavBytes(500);
     const Case cases[] = {
         {"plain", plain, 500},
-        {"chunk before the data", wavBytes(WavSpec{250, true}), 250},
-        {"header only", plain.substr(0, 44), 500},
+        // 11025 bytes: 5512 whole frames and a byte.
+        {"chunk before the data", wavBytes(WavSpec{250, true}), 249},
+        // The length is what the file holds, not what the header promises.
+        {"header only", plain.substr(0, 44), 0},
+        {"cut short", plain.substr(0, 44 + 22050 * 2 / 10), 100},
         {"empty data", wavBytes(0), 0},
-        {"8-bit", wavBytes(WavSpec{100, false, 1, 8}), 100, 8},
-        {"32-bit float", wavBytes(WavSpec{100, false, 3, 32}), 100, 32},
-        {"24-bit", wavBytes(WavSpec{100, false, 1, 24}), std::nullopt},
-        {"compressed", wavBytes(WavSpec{100, false, 2, 16}), std::nullopt},
+        {"8-bit", wavBytes(WavSpec{100, false, 1, 8}), 100},
+        {"24-bit", wavBytes(WavSpec{100, false, 1, 24}), 100},
+        {"32-bit", wavBytes(WavSpec{100, false, 1, 32}), 100},
+        {"32-bit float", wavBytes(WavSpec{100, false, 3, 32}), 100},
+        {"ADPCM without its coefficients", wavBytes(WavSpec{100, false, 2, 16}), std::nullopt},
         {"cut in the format", plain.substr(0, 30), std::nullopt},
         {"no data chunk", plain.substr(0, 36), std::nullopt},
         {"not RIFF", "RIFX" + plain.substr(4), std::nullopt},
         {"not WAVE", plain.substr(0, 8) + "AVI " + plain.substr(12), std::nullopt},
-        {"zero byte rate", plain.substr(0, 28) + std::string(4, '\0') + plain.substr(32), std::nullopt},
+        {"garbage", std::string(4096, '\x5a'), std::nullopt},
         {"empty", "", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto info = readWavHeader(c.bytes);
-        ASSERT_EQ(info.has_value(), c.ms.has_value());
-        if (!info)
+        auto sound = decodeSound(c.bytes);
+        ASSERT_EQ(sound.has_value(), c.ms.has_value());
+        if (!sound)
             continue;
-        EXPECT_EQ(info->lengthMs(), *c.ms);
-        EXPECT_EQ(info->bitsPerSample, c.bits);
-        EXPECT_EQ(info->channels, 1);
-        EXPECT_EQ(info->sampleRate, 22050);
+        EXPECT_EQ(sound->lengthMs(), *c.ms);
+        EXPECT_EQ(sound->channels, 1);
+        EXPECT_EQ(sound->sampleRate, 22050);
+        EXPECT_EQ(sound->samples.size(), sound->frames() * 2) << "16-bit samples";
     }
-    auto info = readWavHeader(wavBytes(WavSpec{10, true}));
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->dataOffset, 44u + 14u) << "after the extra chunk and its pad byte";
+}
+
+// The kinds of WAV file other programs write, made by libsndfile: each
+// decodes to all its frames, and to the sound and not to silence.
+struct Encoding {
+    const char* name;
+    int format;
+    int channels;
+    double tolerance;  // of a sample against the original, full scale 1
+};
+const Encoding kEncodings[] = {
+    {"Pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.001},
+    {"Pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 0.001},
+    {"Pcm24Extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, 0.001},
+    {"Pcm32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 0.001},
+    {"Unsigned8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 0.01},
+    {"Float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 0.001},
+    {"MuLaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 0.02},
+    {"ALaw", SF_FORMAT_WAV | SF_FORMAT_ALAW, 1, 0.02},
+    {"ImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 0.05},
+    {"MsAdpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 0.05},
+};
+std::ostream& operator<<(std::ostream& os, const Encoding& e) { return os << e.name; }
+
+constexpr int kRate = 8000;
+constexpr int kFrames = 4000;  // half a second
+
+double tone(int frame) { return 0.5 * std::sin(2 * 3.14159265358979 * 440.0 * frame / kRate); }
+
+// Half a second of a 440 Hz tone at half scale, every channel alike.
+std::string encodedTone(const Encoding& e)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("tone.wav").toLocal8Bit();
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = e.channels;
+    info.format = e.format;
+    SNDFILE* f = sf_open(path.constData(), SFM_WRITE, &info);
+    if (!f) {
+        ADD_FAILURE() << sf_strerror(nullptr);
+        return {};
+    }
+    std::vector<double> frames;
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < e.channels; ++c)
+            frames.push_back(tone(i));
+    sf_writef_double(f, frames.data(), kFrames);
+    sf_close(f);
+    QFile in(QString::fromLocal8Bit(path));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    return bytes.toStdString();
+}
+
+class DecodeEncoded : public ::testing::TestWithParam<Encoding> {};
+
+TEST_P(DecodeEncoded, AllFramesAndTheSound)
+{
+    const Encoding& e = GetParam();
+    const std::string bytes = encodedTone(e);
+    ASSERT_FALSE(bytes.empty());
+    auto sound = decodeSound(bytes);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->channels, e.channels);
+    EXPECT_EQ(sound->sampleRate, kRate);
+    // ADPCM codes whole blocks: the last one may carry a little more.
+    EXPECT_GE(sound->frames(), kFrames);
+    EXPECT_LT(sound->frames(), kFrames + 1100);
+    EXPECT_EQ(sound->lengthMs(), sound->frames() * 1000 / kRate);
+
+    const auto* samples = reinterpret_cast<const std::int16_t*>(sound->samples.constData());
+    int peak = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        for (int c = 0; c < e.channels; ++c) {
+            const int s = samples[i * e.channels + c];
+            peak = std::max(peak, std::abs(s));
+            // ADPCM needs a few samples to find the signal's step size.
+            if (i >= 64)
+                ASSERT_NEAR(s / 32768.0, tone(i), e.tolerance) << "frame " << i << " channel " << c;
+        }
+    }
+    EXPECT_GT(peak, 15000) << "the tone at half scale, not silence";
+}
+
+// A file cut anywhere decodes as far as it goes, or not at all; never more.
+TEST_P(DecodeEncoded, CutFilesPlayAsFarAsTheyGo)
+{
+    const std::string bytes = encodedTone(GetParam());
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t cut :
+         {std::size_t{0}, std::size_t{10}, std::size_t{44}, std::size_t{100}, bytes.size() / 2, bytes.size() - 1}) {
+        SCOPED_TRACE(cut);
+        auto sound = decodeSound(std::string_view(bytes).substr(0, cut));
+        if (sound)
+            EXPECT_LT(sound->frames(), kFrames + 1100);
+    }
+    auto half = decodeSound(std::string_view(bytes).substr(0, bytes.size() / 2));
+    ASSERT_TRUE(half);
+    EXPECT_GT(half->frames(), kFrames / 4);
+    EXPECT_LT(half->frames(), kFrames * 3 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundFile, DecodeEncoded, ::testing::ValuesIn(kEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Floating-point samples past full scale are clipped, and ones that are no
+// number are silence, not noise.
+TEST(DecodeSound, FloatSamplesOutOfRangeAreClipped)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("float.wav").toLocal8Bit();
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.constData(), SFM_WRITE, &info);
+    ASSERT_TRUE(f) << sf_strerror(nullptr);
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+    const float written[] = {2.0f, -3.0f, std::nanf(""), INFINITY, 0.5f, -1.0f};
+    sf_writef_float(f, written, std::size(written));
+    sf_close(f);
+    QFile in(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+
+    auto sound = decodeSound(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(sound->frames(), 6);
+    const auto* s = reinterpret_cast<const std::int16_t*>(sound->samples.constData());
+    EXPECT_EQ(std::vector<std::int16_t>(s, s + 6), (std::vector<std::int16_t>{32767, -32767, 0, 0, 16384, -32767}));
+}
+
+TEST_F(SoundPlayerQueue, EveryEncodingIsQueuedAndPlayed)
+{
+    std::vector<std::string> names;
+    for (const Encoding& e : kEncodings) {
+        const std::string name = std::string(e.name) + ".wav";
+        writeFile(dir.filePath(QString::fromStdString("sound/" + name)), encodedTone(e));
+        names.push_back(name);
+        player->play(dir.filePath(QString::fromStdString("sound/" + name)).toStdString(), true);
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.started.empty() && log.started.back() == name; }, 2000));
+        EXPECT_GE(log.frames.back(), kFrames);
+        output->end(name);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->pending() == 0; }, 2000));
+    EXPECT_EQ(log.started, names);
+}
+
+TEST_F(SoundPlayerQueue, GarbageNamedLikeASoundIsSilence)
+{
+    std::string tone = encodedTone(kEncodings[0]);
+    writeFile(path("E"), std::string(2000, '\x7f'));
+    writeFile(path("F"), tone.substr(0, 20));
+    player->play(file("E"), true);
+    player->play(file("F"), true);
+    player->play(file("A"), true);
+    EXPECT_EQ(log.started, Names{"A.wav"});
 }
 
 TEST_F(SoundPlayerQueue, FileCutShortIsWaitedForAsFarAsItGoes)
@@ -388,7 +554,7 @@ TEST_F(SoundPlayerQueue, FileCutShortIsWaitedForAsFarAsItGoes)
     writeFile(path("E"), cut);
     player->play(file("E"), true);
     player->play(file("A"), true);
-    EXPECT_TRUE(spinUntil([&] { return log.started.size() == 2; }, 20 + QtSoundPlayer::kMarginMs + 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.started.size() == 2; }, 20 + QtSoundPlayer::kMarginMs + 2000));
 }
 
 // The player on this machine's real audio layer: with no audio device (as on
@@ -409,8 +575,8 @@ TEST(SoundPlayerOnThisMachine, SpelledCallDrainsWhileTheLoopRuns)
     player.play(dir + "dx.wav", false);
     EXPECT_LE(player.pending(), 10u);
     // Nine short letters at most: their lengths plus margins stay far below this.
-    EXPECT_TRUE(spinUntil([&] { return player.pending() == 0; }, 20000));
-    spinFor(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.pending() == 0; }, 20000));
+    QTest::qWait(50);
     EXPECT_GT(ticks, 0);
 }
 
@@ -427,8 +593,8 @@ TEST(SoundPlayerOnPulseAudio, ChildPlaysACall)
     std::string dir = test::sourcePath("example/sound/");
     for (const char* c : {"D", "L", "1", "A", "B", "C"})
         player.play(dir + c + ".wav", true);
-    ASSERT_TRUE(spinUntil([&] { return player.pending() == 0; }, 20000));
-    spinFor(300);  // the last letter's tail
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.pending() == 0; }, 20000));
+    QTest::qWait(300);  // the last letter's tail
 }
 
 class ChildProcess {
@@ -468,8 +634,8 @@ TEST(SoundPlayerOnPulseAudio, SpelledCallIsHeard)
                           "--log-target=stderr", "--log-level=error", "--load=module-null-sink sink_name=korvane_null",
                           "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
     if (!server.process.waitForStarted(5000) ||
-        !spinUntil([&] { return QFileInfo::exists(socket) || server.process.state() == QProcess::NotRunning; },
-                   10000) ||
+        !QTest::qWaitFor([&] { return QFileInfo::exists(socket) || server.process.state() == QProcess::NotRunning; },
+                         10000) ||
         server.process.state() == QProcess::NotRunning)
         GTEST_SKIP() << "pulseaudio did not start";
 
@@ -482,7 +648,7 @@ TEST(SoundPlayerOnPulseAudio, SpelledCallIsHeard)
                      [&] { recorded += recorder.process.readAllStandardOutput(); });
     recorder.process.start(parec, {"-d", "korvane_null.monitor", "--format=s16le", "--channels=1", "--rate=22050",
                                    "--raw", "--latency-msec=10"});
-    if (!spinUntil([&] { return recorded.size() >= 22050 / 10; }, 10000))
+    if (!QTest::qWaitFor([&] { return recorded.size() >= 22050 / 10; }, 10000))
         GTEST_SKIP() << "parec records nothing";
     recorded.clear();
 
@@ -494,9 +660,9 @@ TEST(SoundPlayerOnPulseAudio, SpelledCallIsHeard)
     child.process.setProcessChannelMode(QProcess::MergedChannels);
     child.process.start(QCoreApplication::applicationFilePath(),
                         {"--gtest_filter=SoundPlayerOnPulseAudio.ChildPlaysACall"});
-    ASSERT_TRUE(spinUntil([&] { return child.process.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child.process.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(child.process.exitCode(), 0) << child.process.readAll().toStdString();
-    spinFor(500);
+    QTest::qWait(500);
     recorder.process.kill();
     recorder.process.waitForFinished(3000);
     recorded += recorder.process.readAllStandardOutput();

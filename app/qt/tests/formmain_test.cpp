@@ -18,12 +18,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "alerts/qt/soundplayer.h"
 #include "app/client.h"
-#include "app/qt/tests/qtwait.h"
+#include "app/qt/spotpane.h"
 #include "app/views.h"
 #include "cluster/qt/tests/testserver.h"
 
@@ -32,9 +34,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace korvane {
 namespace {
-
-using test::spin;
-using test::waitUntil;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -82,8 +81,8 @@ public:
     explicit Window(const WorkDir& dir) : form(dir.path())
     {
         form.show();
-        started = waitUntil([this] { return form.startedUp(); });
-        spin(20);
+        started = QTest::qWaitFor([this] { return form.startedUp(); });
+        QTest::qWait(20);
         form.mirror();
     }
     ~Window()
@@ -251,8 +250,8 @@ TEST(FormMainStartUp, WithoutSettingsOneErrorAndNoServers)
     WorkDir dir("");
     Window w(dir);
     ASSERT_TRUE(w.started);
-    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
-    spin(20);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
+    QTest::qWait(20);
     const auto boxes = openBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->text(), "File not found");
@@ -274,7 +273,7 @@ TEST(FormMainStartUp, MissingPicturesAreReportedAndLeaveTheButtonsPlain)
     QDir().mkpath(dir.path());
     dir.write("korvane.cfg", "DXC=a.example.org:1\n");
     Window w(dir);
-    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
     EXPECT_EQ(openBoxes().front()->text(), "File not found");
     EXPECT_TRUE(w.child<QPushButton>("BitBtn1")->icon().isNull());
 }
@@ -471,7 +470,7 @@ TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
     WorkDir dir;
     Window w(dir);
     w.form.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &w.form; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.form; }));
 
     // The RBN page control entered with its "160" page selected.
     w.select("TabSheet44");
@@ -480,7 +479,7 @@ TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
     w.form.mirror();
     ASSERT_EQ(w.tabText("TabSheet46"), "*160");
     w.form.pane(ViewId::Memo160RBN)->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::Memo160RBN)->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pane(ViewId::Memo160RBN)->hasFocus(); }));
     w.form.mirror();
     EXPECT_EQ(w.tabText("TabSheet46"), "160");
     EXPECT_EQ(w.client().views().view(ViewId::MemoRBNAll).lines().back(), "FALSE");
@@ -490,7 +489,7 @@ TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
     // Moving within the same page control enters nothing again.
     const std::size_t falses = w.client().views().view(ViewId::MemoRBNAll).size();
     w.control(PageControl::PageControl6)->tabBar()->setFocus();
-    spin(10);
+    QTest::qWait(10);
     w.form.mirror();
     EXPECT_EQ(w.client().views().view(ViewId::MemoRBNAll).size(), falses);
 
@@ -503,9 +502,9 @@ TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
     ASSERT_EQ(w.tabText("TabSheet12"), "*Proto");
     // From outside the page control (the page switch may have moved the focus into it).
     w.child<QComboBox>("Hosts")->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return w.child<QComboBox>("Hosts")->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.child<QComboBox>("Hosts")->hasFocus(); }));
     w.form.pane(ViewId::MemoProto)->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::MemoProto)->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pane(ViewId::MemoProto)->hasFocus(); }));
     w.form.mirror();
     EXPECT_EQ(w.tabText("TabSheet12"), "Proto");
     EXPECT_EQ(w.tabText("TabSheet18"), "Awards");
@@ -517,14 +516,14 @@ TEST(FormMainFocus, PageFifteenEnteredAsSelected)
     WorkDir dir;
     Window w(dir);
     w.form.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &w.form; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.form; }));
     w.select("TabSheet19");
     w.select("TabSheet28");
     w.client().views().append(ViewId::Memo15m, "x");
     w.form.mirror();
     ASSERT_EQ(w.tabText("TabSheet28"), "*15");
     w.form.pane(ViewId::Memo15m)->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::Memo15m)->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pane(ViewId::Memo15m)->hasFocus(); }));
     w.form.mirror();
     EXPECT_EQ(w.tabText("TabSheet28"), "15");
     EXPECT_EQ(w.tabText("TabSheet19"), "HF");
@@ -539,7 +538,7 @@ TEST(FormMainErrors, IdenticalMessagesFoldIntoOneBoxWithACount)
     errors.report("File not found");
     EXPECT_TRUE(openBoxes().empty());  // never shown inside the handler
     errors.report("File not found");
-    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
     ASSERT_EQ(openBoxes().size(), 1u);
     QMessageBox* box = openBoxes().front();
     EXPECT_EQ(box->text(), "File not found (3 times)");
@@ -548,12 +547,12 @@ TEST(FormMainErrors, IdenticalMessagesFoldIntoOneBoxWithACount)
     errors.report("File not found");
     EXPECT_EQ(box->text(), "File not found (4 times)");
     errors.report("\"x\" is an invalid integer");
-    ASSERT_TRUE(waitUntil([] { return openBoxes().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openBoxes().size() == 2; }));
 
     box->close();
-    ASSERT_TRUE(waitUntil([] { return openBoxes().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openBoxes().size() == 1; }));
     errors.report("File not found");
-    ASSERT_TRUE(waitUntil([] { return openBoxes().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openBoxes().size() == 2; }));
     QStringList texts;
     for (QMessageBox* b : openBoxes())
         texts << b->text();
@@ -565,7 +564,7 @@ TEST(FormMainErrors, MessageTextIsNeverMarkup)
     WorkDir dir;
     Window w(dir);
     w.client().context().ports.errors.report("\"<b>12</b>\" is an invalid integer");
-    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
     EXPECT_EQ(openBoxes().front()->textFormat(), Qt::PlainText);
 }
 
@@ -596,18 +595,18 @@ TEST(FormMainErrors, MessageBytesShowAsCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.client().context().ports.errors.report(c.message);
-        ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
         EXPECT_EQ(openBoxes().front()->text(), c.shown);
         for (QMessageBox* box : openBoxes())
             box->close();
-        ASSERT_TRUE(waitUntil([] { return openBoxes().empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openBoxes().empty(); }));
     }
 
     // A settings line read from the file reaches the box the same way.
     WorkDir bad("maxlines=1\xE9"
                 "2\n");
     Window started(bad);
-    ASSERT_TRUE(waitUntil([] { return !openBoxes().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
     EXPECT_EQ(openBoxes().front()->text(), QString::fromUtf8("\"1\xC3\xA9"
                                                              "2\" is an invalid integer"));
 }
@@ -634,19 +633,19 @@ TEST(FormMainCluster, ConnectTypeAndReceive)
     Window w(dir);
     w.action("MenuItem6")->trigger();
     ASSERT_TRUE(server.waitForPeer());
-    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::MemoDX)->toPlainText().endsWith("Connected!"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pane(ViewId::MemoDX)->toPlainText().endsWith("Connected!"); }));
     EXPECT_FALSE(w.action("MenuItem6")->isEnabled());
     EXPECT_TRUE(w.action("MenuItem7")->isEnabled());
 
     auto* editSend = w.child<QLineEdit>("EditSend");
     type(editSend, "sh/dx");
     EXPECT_TRUE(editSend->text().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return server.received == "sh/dx\r\n"; }));
-    ASSERT_TRUE(waitUntil([&] { return w.client().context().infoCapture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.received == "sh/dx\r\n"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.client().context().infoCapture; }));
 
     const std::string spot = "DX de W3LPL:     14037.4  TZ4AM        Heard in PA                    1832Z";
     server.write(spot + "\r\n");
-    ASSERT_TRUE(waitUntil([&] { return w.form.pane(ViewId::MemoDX)->toPlainText().contains(qs(spot)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pane(ViewId::MemoDX)->toPlainText().contains(qs(spot)); }));
 
     w.action("MenuItem7")->trigger();
     w.form.mirror();
@@ -663,14 +662,14 @@ TEST(FormMainCluster, PasswordTypedWhileTheServerEchoesIsNeitherShownNorKept)
     ASSERT_TRUE(server.waitForPeer());
     auto* editSend = w.child<QLineEdit>("EditSend");
     type(editSend, "n0call");
-    ASSERT_TRUE(waitUntil([&] { return server.received.find("n0call\r\n") != std::string::npos; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.received.find("n0call\r\n") != std::string::npos; }));
 
     // IAC WILL ECHO, then the prompt: the server echoes from now on.
     server.write("\xFF\xFB\x01password: ");
-    ASSERT_TRUE(waitUntil([&] { return editSend->echoMode() == QLineEdit::Password; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editSend->echoMode() == QLineEdit::Password; }));
     type(editSend, "hunter2");
-    ASSERT_TRUE(waitUntil([&] { return server.received.find("hunter2\r\n") != std::string::npos; }));
-    spin(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.received.find("hunter2\r\n") != std::string::npos; }));
+    QTest::qWait(50);
     w.form.mirror();
     for (const ViewSpec& v : viewCatalogue())
         EXPECT_FALSE(w.form.pane(v.id)->toPlainText().contains(QStringLiteral("hunter2"))) << v.name;
@@ -679,7 +678,7 @@ TEST(FormMainCluster, PasswordTypedWhileTheServerEchoesIsNeitherShownNorKept)
 
     // IAC WONT ECHO: typing shows again.
     server.write("\xFF\xFC\x01Hello\r\n");
-    ASSERT_TRUE(waitUntil([&] { return editSend->echoMode() == QLineEdit::Normal; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editSend->echoMode() == QLineEdit::Normal; }));
 }
 
 TEST(FormMainCommandLine, UpAndDownRecallEarlierCommands)
@@ -737,6 +736,17 @@ TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
     EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
     EXPECT_EQ(w.child<QLabel>("Label1")->text(), "wcy 18z:  k=2  a=8");
     EXPECT_EQ(w.child<QLabel>("Label2")->textFormat(), Qt::PlainText);
+}
+
+// Sounds are found where the settings and pictures are, not in the
+// process's current directory.
+TEST(FormMainStartUp, SoundsCountFromTheWorkingDirectory)
+{
+    WorkDir dir;
+    Window w(dir);
+    auto* sound = w.form.findChild<QtSoundPlayer*>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->baseDirectory(), dir.path());
 }
 
 TEST(FormMainStartUp, HiddenPagesFromTheSettings)

@@ -2,20 +2,18 @@
 #include <QDesktopServices>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "app/qt/tests/qtwait.h"
 #include "feeds/qt/httpclient.h"
 #include "lookups/qt/addressopener.h"
 
 namespace korvane {
 namespace {
-
-using test::waitUntil;
 
 // Answers every request on 127.0.0.1 with one fixed response and closes.
 class HttpServer {
@@ -64,7 +62,7 @@ TEST_P(HttpGet, ReportsSuccessAndBodyLater)
     std::optional<std::pair<bool, std::string>> result;
     http.get(server.url("/gma_spots.csv"), [&](bool ok, std::string body) { result.emplace(ok, std::move(body)); });
     EXPECT_FALSE(result.has_value());  // never inside get()
-    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
     EXPECT_EQ(result->first, c.ok);
     if (c.ok)
         EXPECT_EQ(result->second, c.body);
@@ -92,7 +90,7 @@ TEST(HttpGetFailure, RefusedConnectionIsAFailure)
     QtHttpClient http;
     std::optional<bool> ok;
     http.get("http://127.0.0.1:" + std::to_string(port) + "/spots.php", [&](bool o, std::string) { ok = o; });
-    ASSERT_TRUE(waitUntil([&] { return ok.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }));
     EXPECT_FALSE(*ok);
 }
 

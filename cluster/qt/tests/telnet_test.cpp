@@ -2,13 +2,13 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <libtelnet.h>
 
 #include "app/client.h"
-#include "app/qt/tests/qtwait.h"
 #include "app/textfile.h"
 #include "cluster/qt/tests/testserver.h"
 #include "replay/fakes.h"
@@ -17,9 +17,7 @@
 namespace korvane {
 namespace {
 
-using test::spin;
 using test::TestServer;
-using test::waitUntil;
 
 std::string bytes(std::initializer_list<int> codes)
 {
@@ -57,7 +55,7 @@ struct Session {
     {
         rec.attach(conn);
         conn.connectTo("127.0.0.1", server.port());
-        ok = server.waitForPeer() && waitUntil([this] { return rec.has("connected"); });
+        ok = server.waitForPeer() && QTest::qWaitFor([this] { return rec.has("connected"); });
     }
     TestServer server;
     TelnetConnection conn;
@@ -74,7 +72,7 @@ TEST(Telnet, RealSpotLinesInRandomPiecesArriveWholeOnceAndInOrder)
         Session s;
         ASSERT_TRUE(s.ok);
         s.server.writeInPieces(spots, seed);
-        EXPECT_TRUE(waitUntil([&] { return s.rec.data.size() >= spots.size(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.rec.data.size() >= spots.size(); }));
         EXPECT_EQ(s.rec.data, spots);
         EXPECT_GT(s.rec.reads.size(), 1u);
         EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
@@ -141,7 +139,7 @@ TEST(Telnet, RealSpotLinesInRandomPiecesReachTheDxViewOnceAndInOrder)
         ClientOnTelnet c("maxlines=1000\nDXC=127.0.0.1:" + std::to_string(server.port()) + "\n");
         c.client.MenuItem6Click();
         ASSERT_TRUE(server.waitForPeer());
-        ASSERT_TRUE(waitUntil([&] { return c.memoDx().size() >= 2 && c.memoDx().back() == "Connected!"; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.memoDx().size() >= 2 && c.memoDx().back() == "Connected!"; }));
 
         server.writeInPieces(spots, seed);
         auto shown = [&] {
@@ -151,8 +149,8 @@ TEST(Telnet, RealSpotLinesInRandomPiecesReachTheDxViewOnceAndInOrder)
                     s.push_back(l);
             return s;
         };
-        EXPECT_TRUE(waitUntil([&] { return shown().size() >= expected.size(); }));
-        spin(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown().size() >= expected.size(); }));
+        QTest::qWait(20);
         EXPECT_EQ(shown(), expected);
         EXPECT_TRUE(c.errors.messages.empty());
     }
@@ -177,14 +175,14 @@ TEST_P(Negotiation, IsAnsweredAndNeverReachesTheData)
     ASSERT_TRUE(s.ok);
     for (const auto& w : c.writes) {
         s.server.write(w);
-        spin(10);
+        QTest::qWait(10);
     }
     // The marker shows that everything before it has been read.
     s.server.write("<end>");
-    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("<end>"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("<end>"); }));
     if (!c.answer.empty())
-        EXPECT_TRUE(waitUntil([&] { return s.server.received.size() >= c.answer.size(); }));
-    spin(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.received.size() >= c.answer.size(); }));
+    QTest::qWait(20);
     EXPECT_EQ(s.rec.data, c.data + "<end>");
     EXPECT_EQ(s.server.received, c.answer);
     EXPECT_EQ(s.conn.serverEchoes(), c.serverEchoes);
@@ -259,25 +257,25 @@ TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
     ASSERT_TRUE(s.ok);
 
     s.conn.send("sh/dx\r\n");
-    ASSERT_TRUE(waitUntil([&] { return s.server.received == "sh/dx\r\n"; }));
-    ASSERT_TRUE(waitUntil([&] { return s.rec.data == "sh/dx\r\n"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.server.received == "sh/dx\r\n"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data == "sh/dx\r\n"; }));
 
     // A password prompt: the server echoes, we do not.
     s.server.write(bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}) + "password: ");
-    ASSERT_TRUE(waitUntil([&] { return s.conn.serverEchoes(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.conn.serverEchoes(); }));
     s.server.received.clear();
     s.conn.send("secret\r\n");
-    ASSERT_TRUE(waitUntil([&] { return s.server.received.ends_with("secret\r\n"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.server.received.ends_with("secret\r\n"); }));
     s.server.write("\r\nlogged in\r\n");
-    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("logged in\r\n"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("logged in\r\n"); }));
     EXPECT_EQ(s.rec.data, "sh/dx\r\npassword: \r\nlogged in\r\n");
     EXPECT_EQ(s.rec.data.find("secret"), std::string::npos);
 
     // The server hands echoing back.
     s.server.write(bytes({IAC, TELNET_WONT, TELNET_TELOPT_ECHO}));
-    ASSERT_TRUE(waitUntil([&] { return !s.conn.serverEchoes(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.conn.serverEchoes(); }));
     s.conn.send("bye\r\n");
-    EXPECT_TRUE(waitUntil([&] { return s.rec.data.ends_with("bye\r\n"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("bye\r\n"); }));
 }
 
 TEST(TelnetEcho, KeptApartFromTheReceivedTextWhenAsked)
@@ -293,11 +291,11 @@ TEST(TelnetEcho, KeptApartFromTheReceivedTextWhenAsked)
         [&](std::string_view t) { echoed += t; },
     });
     s.server.write("DX de K4VTE:     21142.3  VE6K");
-    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("VE6K"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("VE6K"); }));
     s.conn.send("sh/dx\r\n");
-    ASSERT_TRUE(waitUntil([&] { return echoed == "sh/dx\r\n"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echoed == "sh/dx\r\n"; }));
     s.server.write("IX\r\n");
-    ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("IX\r\n"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("IX\r\n"); }));
     EXPECT_EQ(s.rec.data, "DX de K4VTE:     21142.3  VE6KIX\r\n");
 }
 
@@ -306,9 +304,9 @@ TEST(TelnetEcho, OffForTheRbnConnection)
     Session s(false);
     ASSERT_TRUE(s.ok);
     s.conn.send("sh/dx\r\n");
-    ASSERT_TRUE(waitUntil([&] { return s.server.received == "sh/dx\r\n"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.server.received == "sh/dx\r\n"; }));
     s.server.write("ok\r\n");
-    ASSERT_TRUE(waitUntil([&] { return !s.rec.data.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.rec.data.empty(); }));
     EXPECT_EQ(s.rec.data, "ok\r\n");
 }
 
@@ -318,7 +316,7 @@ TEST(TelnetSend, DoublesIacBytesOnTheWire)
     ASSERT_TRUE(s.ok);
     s.conn.send("a\xff"
                 "b\r\n");
-    EXPECT_TRUE(waitUntil([&] { return s.server.received.size() >= 6; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.received.size() >= 6; }));
     EXPECT_EQ(s.server.received, "a\xff\xff"
                                  "b\r\n");
 }
@@ -344,7 +342,7 @@ TEST(TelnetEvents, HandlersAreNeverNested)
         },
     });
     s.server.write("hello\r\n");
-    EXPECT_TRUE(waitUntil([&] { return reads >= 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reads >= 2; }));
     EXPECT_EQ(maxDepth, 1);
 }
 
@@ -357,7 +355,7 @@ TEST(TelnetEvents, ConnectReportsNothingBeforeItReturns)
     conn.connectTo("127.0.0.1", server.port());
     EXPECT_TRUE(rec.events.empty());
     EXPECT_FALSE(conn.isConnected());
-    EXPECT_TRUE(waitUntil([&] { return rec.has("connected"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rec.has("connected"); }));
     EXPECT_TRUE(conn.isConnected());
 }
 
@@ -373,8 +371,8 @@ TEST(TelnetEvents, RefusedConnectionIsAnErrorWithoutDisconnect)
     Recorder rec;
     rec.attach(conn);
     conn.connectTo("127.0.0.1", port);
-    ASSERT_TRUE(waitUntil([&] { return !rec.events.empty(); }));
-    spin(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.events.empty(); }));
+    QTest::qWait(50);
     EXPECT_EQ(rec.events, std::vector<std::string>{"error: Connection refused"});
     EXPECT_FALSE(conn.isConnected());
 }
@@ -388,7 +386,7 @@ TEST(TelnetEvents, InvalidPortIsAnError)
         rec.attach(conn);
         conn.connectTo("127.0.0.1", port);
         EXPECT_TRUE(rec.events.empty());
-        ASSERT_TRUE(waitUntil([&] { return !rec.events.empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.events.empty(); }));
         EXPECT_EQ(rec.events, std::vector<std::string>{"error: Invalid port number " + std::to_string(port)});
     }
 }
@@ -399,7 +397,7 @@ TEST(TelnetEvents, EmptyHostIsNotFound)
     Recorder rec;
     rec.attach(conn);
     conn.connectTo("", 7300);
-    ASSERT_TRUE(waitUntil([&] { return !rec.events.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.events.empty(); }));
     EXPECT_EQ(rec.events, std::vector<std::string>{"error: Host not found"});
 }
 
@@ -409,7 +407,7 @@ TEST(TelnetEvents, ServerClosingIsReportedThenDisconnects)
     ASSERT_TRUE(s.ok);
     s.server.write("bye\r\n");
     s.server.peer->disconnectFromHost();
-    ASSERT_TRUE(waitUntil([&] { return s.rec.has("disconnected"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.has("disconnected"); }));
     EXPECT_EQ(s.rec.data, "bye\r\n");
     EXPECT_EQ(s.rec.events,
               (std::vector<std::string>{"connected", "error: Connection closed by the server", "disconnected"}));
@@ -425,10 +423,10 @@ TEST(TelnetEvents, DisconnectAskedForClosesWithoutEventAndDropsLaterSends)
     EXPECT_FALSE(s.conn.isConnected());
     // What was sent before still goes out; then the server sees the close.
     ASSERT_TRUE(
-        waitUntil([&] { return s.server.peer && s.server.peer->state() == QAbstractSocket::UnconnectedState; }));
+        QTest::qWaitFor([&] { return s.server.peer && s.server.peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(s.server.received, "bye\r\n");
     s.conn.send("lost\r\n");
-    spin(50);
+    QTest::qWait(50);
     EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
     EXPECT_EQ(s.rec.data, "");
 }
@@ -438,17 +436,17 @@ TEST(TelnetEvents, ReconnectStartsAFreshSession)
     Session s;
     ASSERT_TRUE(s.ok);
     s.server.write(bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}));
-    ASSERT_TRUE(waitUntil([&] { return s.conn.serverEchoes(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.conn.serverEchoes(); }));
 
     TestServer second;
     s.conn.connectTo("127.0.0.1", second.port());
     ASSERT_TRUE(second.waitForPeer());
-    ASSERT_TRUE(waitUntil([&] { return s.rec.events.size() >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.events.size() >= 2; }));
     EXPECT_EQ(s.rec.events, (std::vector<std::string>{"connected", "connected"}));
     EXPECT_FALSE(s.conn.serverEchoes());
     s.conn.send("x\r\n");
-    EXPECT_TRUE(waitUntil([&] { return second.received == "x\r\n"; }));
-    EXPECT_TRUE(waitUntil([&] { return s.rec.data == "x\r\n"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.received == "x\r\n"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.rec.data == "x\r\n"; }));
 }
 
 }  // namespace

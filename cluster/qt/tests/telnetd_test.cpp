@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/qt/tests/qtwait.h"
-
 namespace korvane {
 namespace {
-
-using test::spin;
-using test::waitUntil;
 
 constexpr const char* kTelnetd = "/usr/sbin/telnetd";
 
@@ -120,11 +116,11 @@ protected:
         for (int attempt = 0; attempt < 30; ++attempt) {
             events.clear();
             conn.connectTo("127.0.0.1", port_);
-            if (!waitUntil([&] { return !events.empty(); }, 2000))
+            if (!QTest::qWaitFor([&] { return !events.empty(); }, 2000))
                 return false;
             if (events.front() == "connected")
                 return true;
-            spin(100);
+            QTest::qWait(100);
         }
         return false;
     }
@@ -146,7 +142,7 @@ TEST_F(RealTelnetd, NegotiationIsAnsweredAndOnlyTextReachesTheReceiver)
         [&](std::string_view t) { data += t; },
     });
     ASSERT_TRUE(connect(conn, events));
-    EXPECT_TRUE(waitUntil([&] { return data.find(kSpots.back()) != std::string::npos; }, 5000)) << data;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return data.find(kSpots.back()) != std::string::npos; }, 5000)) << data;
     conn.disconnect();
 
     EXPECT_EQ(data.find('\xff'), std::string::npos);
@@ -157,7 +153,7 @@ TEST_F(RealTelnetd, NegotiationIsAnsweredAndOnlyTextReachesTheReceiver)
         at = found == std::string::npos ? at : found + spot.size();
     }
 
-    spin(100);
+    QTest::qWait(100);
     const QString trace = QString::fromUtf8(server_.readAllStandardError());
     const auto asked = commands(traced(trace, '<'));
     const std::string sent = traced(trace, '>');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -10,8 +11,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-
-#include "app/qt/tests/qtwait.h"
 
 namespace korvane::test {
 
@@ -32,7 +31,10 @@ public:
     int port() const { return server_.serverPort(); }
     bool waitForPeer()
     {
-        return waitUntil([this] { return !peer.isNull(); });
+        if (!peer.isNull())
+            return true;
+        QSignalSpy connected(&server_, &QTcpServer::newConnection);
+        return connected.wait(5000) && !peer.isNull();
     }
     void write(std::string_view b)
     {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+class QMouseEvent;
+
+namespace korvane {
+
+class SpotView;
+
+// A read-only pane that mirrors one SpotView. Every CR LF, CR or LF of a
+// view's text ends a screen line, so the pane holds exactly the view's
+// screen lines, one text block each. Mirroring is incremental: texts added
+// since the last mirror are appended and lines trimmed from the top of the
+// view are removed from the top of the pane; a pane that fell too far behind
+// is shown afresh. A reader at the bottom follows new lines; one scrolled up
+// keeps his lines in place.
+//
+// Lines and columns are counted from 0: line 0 is the top screen line the
+// pane shows now (it moves as the top is trimmed), column 0 its first
+// character.
+class SpotPane : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit SpotPane(QWidget* parent = nullptr);
+
+    // Brings the pane up to the view.
+    void mirror(const SpotView& view);
+    // Shows the view afresh and scrolls to the bottom.
+    void reset(const SpotView& view);
+
+    // Screen lines shown (0 when the pane is empty).
+    std::size_t lineCount() const { return lines_; }
+    // The text of a screen line as shown; empty when there is no such line.
+    QString lineText(int line) const;
+
+    // Selects length characters of a screen line from column on (cut at the
+    // line's end) and makes them visible; false, with the selection left as
+    // it was, when there is no such line or column.
+    bool selectRange(int line, int column, int length);
+
+    // A font of the family whose characters are all one width, since spot
+    // lines are read by their columns; a fixed-width system font when the
+    // family's is not.
+    static QFont monospacedFont(const QString& family);
+
+signals:
+    // A double click on a screen line: its line and the column of the
+    // character under the pointer (0-based; the line's length when the click
+    // was right of its end), and the line's text as shown. Emitted after the
+    // toolkit's own word selection, so a receiver may select something else.
+    void lineDoubleClicked(int line, int column, const QString& text);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::uint64_t appended_ = 0;  // the view's appendedTotal shown
+    std::uint64_t removed_ = 0;   // the view's removedScreenLines shown
+    std::size_t lines_ = 0;       // screen lines in the pane
+};
+
+}  // namespace korvane
