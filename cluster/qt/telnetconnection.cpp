@@ -39,7 +39,12 @@ std::string errorText(const QTcpSocket& socket, const QString& host)
 
 }  // namespace
 
-TelnetConnection::TelnetConnection(bool localEcho) : localEcho_(localEcho) {}
+TelnetConnection::TelnetConnection(bool localEcho) : localEcho_(localEcho)
+{
+    pump_.setSingleShot(true);
+    pump_.setInterval(0);
+    QObject::connect(&pump_, &QTimer::timeout, &context_, [this] { pump(); });
+}
 
 TelnetConnection::~TelnetConnection()
 {
@@ -63,10 +68,12 @@ void TelnetConnection::connectTo(const std::string& host, int port)
     telnet_ = telnet_init(kTelopts, &TelnetConnection::onTelnetEvent, 0, this);
     serverEchoes_ = false;
     crSeen_ = false;
+    wire_ = Wire::Data;
     host_ = QString::fromStdString(host);
 
     auto* s = new QTcpSocket(&context_);
     socket_ = s;
+    s->setReadBufferSize(static_cast<qint64>(kMaxReadBytes));
     QObject::connect(s, &QTcpSocket::connected, &context_, [this, s] {
         s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         post(Kind::Connected);
@@ -90,7 +97,12 @@ void TelnetConnection::send(std::string_view text)
     if (!isConnected() || !telnet_)
         return;
     // telnet_send doubles IAC bytes; the escaped text comes back as SEND events.
+    fatal_.clear();
     telnet_send(telnet_, text.data(), text.size());
+    if (!fatal_.empty()) {
+        failIfFatal();
+        return;
+    }
     if (localEcho_ && !serverEchoes_)
         post(Kind::Echo, std::string(text));
 }
@@ -125,43 +137,126 @@ void TelnetConnection::closeQuietly(bool graceful)
 
 void TelnetConnection::onReadyRead(QTcpSocket* socket)
 {
-    if (socket != socket_ || !telnet_)
-        return;
-    const QByteArray bytes = socket->readAll();
-    if (bytes.isEmpty())
-        return;
-    readText_.clear();
-    fatal_.clear();
-    telnet_recv(telnet_, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!readText_.empty())
-        post(Kind::Data, std::move(readText_));
-    readText_.clear();
-    if (!fatal_.empty()) {
-        // The stream can no longer be read: report it and drop the connection.
-        post(Kind::Error, "Telnet protocol error: " + fatal_);
-        socket->abort();
-    }
+    // The pump reads when what came before has been delivered.
+    if (socket == socket_ && !pump_.isActive())
+        pump_.start();
 }
 
 void TelnetConnection::onSocketDisconnected(QTcpSocket* socket)
 {
     if (socket != socket_)
         return;
+    drain();
+    if (socket != socket_)
+        return;  // dropped on a fault in the last bytes
     post(Kind::Disconnected);
-    socket_ = nullptr;
-    socket->disconnect(&context_);
-    socket->deleteLater();
-    if (telnet_) {
-        telnet_free(telnet_);
-        telnet_ = nullptr;
-    }
+    closeQuietly(false);
 }
 
 void TelnetConnection::onSocketError(QTcpSocket* socket)
 {
     if (socket != socket_)
         return;
+    // What the server sent before the error comes first.
+    drain();
+    if (socket != socket_)
+        return;
     post(Kind::Error, errorText(*socket, host_));
+}
+
+void TelnetConnection::readSome()
+{
+    if (!socket_ || !telnet_)
+        return;
+    const QByteArray bytes = socket_->read(static_cast<qint64>(kMaxReadBytes));
+    if (!bytes.isEmpty())
+        parse(bytes);
+}
+
+void TelnetConnection::drain()
+{
+    while (socket_ && telnet_ && socket_->bytesAvailable() > 0)
+        readSome();
+}
+
+void TelnetConnection::parse(const QByteArray& bytes)
+{
+    const std::string commands = withoutSubnegotiations(bytes);
+    readText_.clear();
+    fatal_.clear();
+    telnet_recv(telnet_, commands.data(), commands.size());
+    if (!readText_.empty())
+        post(Kind::Data, std::move(readText_));
+    readText_.clear();
+    failIfFatal();
+}
+
+std::string TelnetConnection::withoutSubnegotiations(const QByteArray& bytes)
+{
+    // The same reading of IAC as libtelnet's: IAC IAC is a data byte, the
+    // byte after WILL/WONT/DO/DONT is an option whatever its value, and a
+    // sub-negotiation ends at IAC SE or at IAC followed by another command,
+    // which then counts. An IAC at the end of a read waits for its command.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(bytes.size()));
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (wire_) {
+        case Wire::Data:
+            if (b == TELNET_IAC)
+                wire_ = Wire::Iac;
+            else
+                out += c;
+            break;
+        case Wire::SubIac:
+            if (b == TELNET_SE) {
+                wire_ = Wire::Data;
+                break;
+            }
+            if (b == TELNET_IAC) {
+                wire_ = Wire::Sub;
+                break;
+            }
+            [[fallthrough]];  // another command cuts the sub-negotiation short
+        case Wire::Iac:
+            if (b == TELNET_SB) {
+                wire_ = Wire::SubOption;
+                break;
+            }
+            out += static_cast<char>(TELNET_IAC);
+            out += c;
+            wire_ =
+                b == TELNET_WILL || b == TELNET_WONT || b == TELNET_DO || b == TELNET_DONT ? Wire::Option : Wire::Data;
+            break;
+        case Wire::Option:
+            out += c;
+            wire_ = Wire::Data;
+            break;
+        case Wire::SubOption:
+            wire_ = Wire::Sub;
+            break;
+        case Wire::Sub:
+            if (b == TELNET_IAC)
+                wire_ = Wire::SubIac;
+            break;
+        }
+    }
+    return out;
+}
+
+void TelnetConnection::failIfFatal()
+{
+    if (fatal_.empty())
+        return;
+    // The stream can no longer be read or answered: report it and drop the
+    // connection, as if the server had closed it.
+    std::string message = std::move(fatal_);
+    fatal_.clear();
+    post(Kind::Error, std::move(message));
+    if (socket_) {
+        closeQuietly(false);
+        post(Kind::Disconnected);
+    }
 }
 
 void TelnetConnection::onTelnetEvent(telnet_t*, telnet_event_t* event, void* self)
@@ -176,8 +271,15 @@ void TelnetConnection::handleTelnetEvent(const telnet_event_t& ev)
         appendData(ev.data.buffer, ev.data.size);
         break;
     case TELNET_EV_SEND:
-        if (socket_)
-            socket_->write(ev.data.buffer, static_cast<qint64>(ev.data.size));
+        if (!socket_ || !fatal_.empty())
+            break;
+        // A server that keeps asking and never reads the answers would
+        // have them pile up here without end.
+        if (socket_->bytesToWrite() > static_cast<qint64>(kMaxUnsentBytes)) {
+            fatal_ = kNotReadingError;
+            break;
+        }
+        socket_->write(ev.data.buffer, static_cast<qint64>(ev.data.size));
         break;
     case TELNET_EV_WILL:
         if (ev.neg.telopt == TELNET_TELOPT_ECHO)
@@ -188,7 +290,8 @@ void TelnetConnection::handleTelnetEvent(const telnet_event_t& ev)
             serverEchoes_ = false;
         break;
     case TELNET_EV_ERROR:
-        fatal_ = ev.error.msg ? ev.error.msg : "unreadable data";
+        if (fatal_.empty())
+            fatal_ = std::string("Telnet protocol error: ") + (ev.error.msg ? ev.error.msg : "unreadable data");
         break;
     default:
         // Answers to negotiation go out as SEND events; other commands
@@ -213,44 +316,63 @@ void TelnetConnection::appendData(const char* data, std::size_t size)
 void TelnetConnection::post(Kind kind, std::string text)
 {
     events_.push_back({kind, std::move(text)});
-    if (!deliveryQueued_) {
-        deliveryQueued_ = true;
-        QMetaObject::invokeMethod(
-            &context_, [this] { deliver(); }, Qt::QueuedConnection);
-    }
+    if (!pump_.isActive())
+        pump_.start();
 }
 
-void TelnetConnection::deliver()
+void TelnetConnection::pump()
 {
-    deliveryQueued_ = false;
-    while (!events_.empty()) {
-        Event e = std::move(events_.front());
+    if (delivering_)
+        return;  // a handler runs an event loop; the pass after it goes on
+    if (events_.empty())
+        readSome();
+    if (!events_.empty())
+        deliverOne();
+    if (!events_.empty() || (socket_ && telnet_ && socket_->bytesAvailable() > 0))
+        pump_.start();
+}
+
+void TelnetConnection::deliverOne()
+{
+    Event& front = events_.front();
+    const Kind kind = front.kind;
+    std::string text;
+    if ((kind == Kind::Data || kind == Kind::Echo) && front.text.size() - front.delivered > kMaxPieceBytes) {
+        text = front.text.substr(front.delivered, kMaxPieceBytes);
+        front.delivered += kMaxPieceBytes;
+    } else {
+        text = front.delivered == 0 ? std::move(front.text) : front.text.substr(front.delivered);
         events_.pop_front();
-        switch (e.kind) {
-        case Kind::Connected:
-            if (handlers_.connected)
-                handlers_.connected();
-            break;
-        case Kind::Disconnected:
-            if (handlers_.disconnected)
-                handlers_.disconnected();
-            break;
-        case Kind::Error:
-            if (handlers_.error)
-                handlers_.error(e.text);
-            break;
-        case Kind::Data:
-            if (handlers_.received)
-                handlers_.received(e.text);
-            break;
-        case Kind::Echo:
-            if (handlers_.echoed)
-                handlers_.echoed(e.text);
-            else if (handlers_.received)
-                handlers_.received(e.text);
-            break;
-        }
     }
+
+    // A handler may send, disconnect or connect anew; what it queues comes
+    // in a later pass, and a new connection has dropped what was left.
+    delivering_ = true;
+    switch (kind) {
+    case Kind::Connected:
+        if (handlers_.connected)
+            handlers_.connected();
+        break;
+    case Kind::Disconnected:
+        if (handlers_.disconnected)
+            handlers_.disconnected();
+        break;
+    case Kind::Error:
+        if (handlers_.error)
+            handlers_.error(text);
+        break;
+    case Kind::Data:
+        if (handlers_.received)
+            handlers_.received(text);
+        break;
+    case Kind::Echo:
+        if (handlers_.echoed)
+            handlers_.echoed(text);
+        else if (handlers_.received)
+            handlers_.received(text);
+        break;
+    }
+    delivering_ = false;
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -24,15 +25,35 @@ namespace korvane {
 // With local echo on (the cluster connection), what is sent comes back as
 // received text, as long as the server has not taken over echoing (telnet
 // option ECHO, e.g. for a password prompt). The RBN connection has it off.
+//
+// Work per event is bounded: the socket is read a limited amount at a time,
+// and received text reaches the handler in limited pieces, one per pass of
+// the event loop, so timers (the window's redraw) run during a long burst.
+// The pieces keep their order. Sub-negotiations never reach libtelnet: we
+// agree to no option that has one, and libtelnet would otherwise start
+// decompressing on COMPRESS2 (which we refused) or spill a long one into the
+// text.
 class TelnetConnection : public Connection {
 public:
+    // Most text handed to the received (or echoed) handler in one call.
+    static constexpr std::size_t kMaxPieceBytes = 16 * 1024;
+    // Most bytes read from the socket at a time; also the socket's read
+    // buffer, so a server sending faster than we read is held back by TCP.
+    static constexpr std::size_t kMaxReadBytes = 64 * 1024;
+    // Most bytes we let wait unsent; past it the server is not reading our
+    // answers and the connection is dropped.
+    static constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
+    // The error reported when that happens.
+    static constexpr const char* kNotReadingError = "Connection dropped: the server does not read what we send";
+
     struct Handlers {
         std::function<void()> connected;
         // Only when the server or the network ends the connection; a
         // disconnect() asked for here ends it without an event.
         std::function<void()> disconnected;
         std::function<void(const std::string& message)> error;
-        // The text of one socket read (or one local echo), telnet commands removed.
+        // The next piece of received text (at most kMaxPieceBytes, or one
+        // local echo), telnet commands removed.
         std::function<void(std::string_view text)> received;
         // The local echo of what was sent, kept apart from the received
         // stream so it never lands inside a line the server is still
@@ -61,12 +82,26 @@ private:
     struct Event {
         Kind kind;
         std::string text;
+        std::size_t delivered = 0;  // text already handed over in earlier pieces
     };
+    // Where the byte stream stands for telling sub-negotiations apart.
+    enum class Wire { Data, Iac, Option, SubOption, Sub, SubIac };
 
     static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* self);
     void handleTelnetEvent(const telnet_event_t& event);
     void post(Kind kind, std::string text = {});
-    void deliver();
+    // One pass of the pump: reads once if nothing is waiting, delivers one
+    // event or piece, and comes back later while there is more.
+    void pump();
+    void deliverOne();
+    void readSome();
+    // Reads what the socket still holds (a bounded amount) before it goes.
+    void drain();
+    void parse(const QByteArray& bytes);
+    // What of a read goes on to libtelnet: the bytes without sub-negotiations.
+    std::string withoutSubnegotiations(const QByteArray& bytes);
+    // Reports a fatal fault met while parsing or sending and drops the connection.
+    void failIfFatal();
     void onReadyRead(QTcpSocket* socket);
     void onSocketDisconnected(QTcpSocket* socket);
     void onSocketError(QTcpSocket* socket);
@@ -81,11 +116,15 @@ private:
     telnet_t* telnet_ = nullptr;
     QString host_;
     std::string readText_;  // text of the read being parsed
-    std::string fatal_;     // a protocol error met while parsing a read
+    std::string fatal_;     // the error that ends the connection, met while parsing or sending
     bool crSeen_ = false;   // last text byte was CR (a following NUL is padding)
     bool serverEchoes_ = false;
+    Wire wire_ = Wire::Data;
     std::deque<Event> events_;
-    bool deliveryQueued_ = false;
+    // A zero timer, not a queued call: it runs together with the other
+    // timers, so a burst of pieces never keeps them waiting.
+    QTimer pump_;
+    bool delivering_ = false;  // a handler is running
 };
 
 }  // namespace korvane
