@@ -1,12 +1,20 @@
 #include "cluster/qt/telnetconnection.h"
 
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <libtelnet.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <filesystem>
 
 #include "app/client.h"
 #include "app/textfile.h"
@@ -28,6 +36,23 @@ std::string bytes(std::initializer_list<int> codes)
 }
 
 constexpr int IAC = TELNET_IAC;
+
+const std::string kSpotA = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z\r\n";
+const std::string kSpotB = "DX de OH0M:      21044.0  K5OHY        WWFF KFF-2989                  1830Z\r\n";
+const std::string kSpotC = "DX de AB9YC:     14018.6  OR2M         CW                             1830Z\r\n";
+
+// The start of MCCP2 compression, which we refused.
+const std::string kCompressStart = bytes({IAC, TELNET_SB, TELNET_TELOPT_COMPRESS2, IAC, TELNET_SE});
+
+// A terminal-type sub-negotiation of about 20 KB, longer than libtelnet's
+// buffer, with escaped IAC bytes here and there.
+std::string longSubnegotiation()
+{
+    std::string sb = bytes({IAC, TELNET_SB, TELNET_TELOPT_TTYPE, TELNET_TTYPE_IS});
+    for (int i = 0; i < 2000; ++i)
+        sb += i % 7 == 0 ? "xxxxxxxx" + bytes({IAC, IAC}) : std::string("xxxxxxxxxx");
+    return sb + bytes({IAC, TELNET_SE});
+}
 
 // Everything a connection reports, in order.
 struct Recorder {
@@ -241,6 +266,28 @@ const NegotiationCase kNegotiations[] = {
      "b",
      ""},
     {"CrNulIsABareCr", {"a\r" + bytes({0}) + "b\r", bytes({0}) + "c\r\n"}, "a\rb\rc\r\n", ""},
+    {"CompressionStartIgnored", {kSpotA + kCompressStart + kSpotB + kSpotC}, kSpotA + kSpotB + kSpotC, ""},
+    {"CompressionStartSplitAcrossReads",
+     {kSpotA + bytes({IAC}), bytes({TELNET_SB}), bytes({TELNET_TELOPT_COMPRESS2, IAC}), bytes({TELNET_SE}) + kSpotB},
+     kSpotA + kSpotB,
+     ""},
+    {"CompressionStartInsideAnotherSubnegotiation",
+     {kSpotA + bytes({IAC, TELNET_SB, TELNET_TELOPT_TTYPE}) + kCompressStart + kSpotB},
+     kSpotA + kSpotB,
+     ""},
+    {"EscapedIacBeforeSbIsData",
+     {"a" + bytes({IAC, IAC, TELNET_SB, TELNET_TELOPT_COMPRESS2}) + "b"},
+     "a" + bytes({IAC, TELNET_SB, TELNET_TELOPT_COMPRESS2}) + "b",
+     ""},
+    {"OptionByteIacBeforeSbIsNoCommand",
+     {"a" + bytes({IAC, TELNET_DONT, IAC, TELNET_SB, TELNET_TELOPT_COMPRESS2}) + "b"},
+     "a" + bytes({TELNET_SB, TELNET_TELOPT_COMPRESS2}) + "b",
+     ""},
+    {"LongSubnegotiationDroppedWhole", {kSpotA + longSubnegotiation() + kSpotB}, kSpotA + kSpotB, ""},
+    {"SubnegotiationCutShortByACommand",
+     {"a" + bytes({IAC, TELNET_SB, TELNET_TELOPT_TTYPE}) + "xyz" + bytes({IAC, TELNET_DO, TELNET_TELOPT_TTYPE}) + "b"},
+     "ab",
+     bytes({IAC, TELNET_WONT, TELNET_TELOPT_TTYPE})},
     {"RepeatedRequestAnsweredOnce",
      {bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO}), bytes({IAC, TELNET_WILL, TELNET_TELOPT_ECHO})},
      "",
@@ -250,6 +297,183 @@ const NegotiationCase kNegotiations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Telnet, Negotiation, ::testing::ValuesIn(kNegotiations),
                          [](const auto& info) { return info.param.name; });
+
+TEST(TelnetCompression, StartedByTheServerAloneNeverChangesHowTheStreamIsRead)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    // A zlib stream of two spot lines; no IAC or CR in it, so as text it stays as it is.
+    const std::string compressed = qCompress(QByteArray::fromStdString(kSpotB + kSpotC)).mid(4).toStdString();
+    ASSERT_EQ(compressed.find_first_of("\xff\r"), std::string::npos);
+    s.server.write(kSpotA + kCompressStart);
+    s.server.write(compressed);
+    s.server.write(kSpotB + kSpotC);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with(kSpotB + kSpotC) || s.rec.events.size() > 1; }));
+    QTest::qWait(20);
+    // The compressed bytes are only bytes, and what comes after them is read as before.
+    EXPECT_EQ(s.rec.data, kSpotA + compressed + kSpotB + kSpotC);
+    EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+    EXPECT_TRUE(s.conn.isConnected());
+}
+
+// Spot lines, repeated to the given size.
+std::string burstOf(std::size_t size)
+{
+    const std::string spots = test::readSourceFile("cluster/qt/tests/data/cluster-spots.txt");
+    std::string burst;
+    while (burst.size() < size)
+        burst += spots;
+    return burst;
+}
+
+TEST(TelnetBurst, ArrivesInBoundedPiecesInOrderAndTimersRunBetweenThem)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    const std::string burst = burstOf(4 * 1024 * 1024);
+
+    // Like the window's redraw: text arriving starts a short single-shot timer
+    // unless one is waiting. The handler takes long enough for it to be due
+    // before the next piece could come.
+    QTimer mirror;
+    mirror.setSingleShot(true);
+    mirror.setInterval(1);
+    int ticksSincePiece = 0;
+    int pieces = 0;
+    int piecesAfterNoTick = 0;
+    std::size_t largest = 0;
+    QObject::connect(&mirror, &QTimer::timeout, [&] { ++ticksSincePiece; });
+    std::string data;
+    s.conn.setHandlers({nullptr, nullptr, nullptr, [&](std::string_view t) {
+                            if (pieces++ > 0 && ticksSincePiece == 0)
+                                ++piecesAfterNoTick;
+                            ticksSincePiece = 0;
+                            largest = std::max(largest, t.size());
+                            data += t;
+                            if (!mirror.isActive())
+                                mirror.start();
+                            QThread::msleep(2);
+                        }});
+    // Run as the program's own event loop runs (qWaitFor pauses between passes).
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (data.size() >= burst.size())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    s.server.write(burst);
+    loop.exec();
+    ASSERT_EQ(data.size(), burst.size());
+    EXPECT_TRUE(data == burst);
+    EXPECT_LE(largest, TelnetConnection::kMaxPieceBytes);
+    EXPECT_GE(pieces, static_cast<int>(burst.size() / TelnetConnection::kMaxPieceBytes));
+    EXPECT_EQ(piecesAfterNoTick, 0) << "of " << pieces << " pieces";
+}
+
+// What the handler of the first piece of a burst does to the connection.
+struct MidBurstCase {
+    std::string name;
+    bool reconnect;  // connect to another server, else disconnect
+};
+
+std::ostream& operator<<(std::ostream& os, const MidBurstCase& c) { return os << c.name; }
+
+class TelnetMidBurst : public ::testing::TestWithParam<MidBurstCase> {};
+
+TEST_P(TelnetMidBurst, NothingOfTheOldConnectionArrivesAfterIt)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    TestServer second;
+    const std::string burst = burstOf(1024 * 1024);
+    int pieces = 0;
+    std::string after;
+    s.conn.setHandlers({[&] { s.rec.events.push_back("connected"); }, [&] { s.rec.events.push_back("disconnected"); },
+                        [&](const std::string& m) { s.rec.events.push_back("error: " + m); },
+                        [&](std::string_view t) {
+                            if (pieces++ > 0) {
+                                after += t;
+                                return;
+                            }
+                            if (GetParam().reconnect)
+                                s.conn.connectTo("127.0.0.1", second.port());
+                            else
+                                s.conn.disconnect();
+                        }});
+    s.server.write(burst);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pieces > 0; }));
+    if (GetParam().reconnect) {
+        ASSERT_TRUE(second.waitForPeer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.events.size() >= 2; }));
+        second.write("fresh\r\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return after.ends_with("fresh\r\n"); }));
+        EXPECT_EQ(after, "fresh\r\n");
+        EXPECT_EQ(s.rec.events, (std::vector<std::string>{"connected", "connected"}));
+    } else {
+        QTest::qWait(100);
+        EXPECT_EQ(after, "");
+        EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Telnet, TelnetMidBurst,
+                         ::testing::Values(MidBurstCase{"Disconnect", false}, MidBurstCase{"Reconnect", true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TelnetEvents, ServerThatNeverReadsOurAnswersIsDropped)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    s.server.stopReading();
+    // Requests to refuse, each answered anew; the answers are as long.
+    std::string requests;
+    for (int i = 0; i < 20000; ++i)
+        requests += bytes({IAC, TELNET_DO, TELNET_TELOPT_TTYPE});
+    // Well past the bound plus what the buffers on the way hold, then we stop.
+    for (int sent = 0; sent < 200 && s.rec.events.size() < 2; ++sent) {
+        s.server.write(requests);
+        (void)QTest::qWaitFor([&] { return s.rec.events.size() >= 2; }, 10);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.has("disconnected"); }));
+    EXPECT_EQ(s.rec.events,
+              (std::vector<std::string>{"connected", std::string("error: ") + TelnetConnection::kNotReadingError,
+                                        "disconnected"}));
+    EXPECT_FALSE(s.conn.isConnected());
+}
+
+// The value of a socket option of this process's TCP socket with the given local port.
+std::optional<int> socketOptionOfLocalPort(int port, int level, int option)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = 0;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET ||
+            ntohs(addr.sin_port) != port)
+            continue;
+        int value = 0;
+        socklen_t size = sizeof value;
+        if (getsockopt(fd, level, option, &value, &size) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+TEST(TelnetEvents, KeepAliveIsOnOnceConnected)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    const std::optional<int> keepAlive = socketOptionOfLocalPort(s.server.peer->peerPort(), SOL_SOCKET, SO_KEEPALIVE);
+    ASSERT_TRUE(keepAlive.has_value());
+    EXPECT_NE(*keepAlive, 0);
+}
 
 TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
 {

@@ -23,6 +23,8 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             peer = server_.nextPendingConnection();
             QObject::connect(peer, &QTcpSocket::readyRead, &server_, [this] {
+                if (!reading_)
+                    return;
                 const QByteArray b = peer->readAll();
                 received.append(b.constData(), static_cast<std::size_t>(b.size()));
             });
@@ -40,6 +42,14 @@ public:
     {
         peer->write(b.data(), static_cast<qint64>(b.size()));
         peer->flush();
+    }
+    // From now on the server reads nothing: what the client sends stays in
+    // small buffers on the way and then waits at the client.
+    void stopReading()
+    {
+        reading_ = false;
+        peer->setReadBufferSize(1);
+        peer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
     }
     // Writes data in pieces of random size (seeded) with small random pauses;
     // returns at once, the pieces go out from the event loop.
@@ -66,6 +76,7 @@ public:
 
 private:
     QTcpServer server_;
+    bool reading_ = true;
 };
 
 }  // namespace korvane::test
