@@ -114,7 +114,14 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
     mirror();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // Focus still moves while the widgets go (the window is hidden, its
+    // children deleted); the focus handler must not run on a window that is
+    // partly destroyed.
+    if (qApp)
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TFormMain::setupMenus()
 {

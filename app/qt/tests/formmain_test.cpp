@@ -511,6 +511,40 @@ TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
     EXPECT_EQ(w.tabText("TabSheet3"), "*IOTA");  // not the selected page
 }
 
+// A child of the window, deleted with its children: by then the window's own
+// part is gone, and nothing may call into it any more.
+class FocusProbe : public QObject {
+public:
+    FocusProbe(QWidget* window, bool& focusHandlerConnected)
+        : QObject(window), window_(window), connected_(focusHandlerConnected)
+    {
+    }
+    ~FocusProbe() override { connected_ = QObject::disconnect(qApp, &QApplication::focusChanged, window_, nullptr); }
+
+private:
+    QWidget* window_;
+    bool& connected_;
+};
+
+TEST(FormMainFocus, WindowDestroyedWithTheFocusInsideItNoLongerHandlesFocus)
+{
+    WorkDir dir;
+    auto w = std::make_unique<Window>(dir);
+    w->form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w->form; }));
+    w->form.pane(ViewId::MemoProto)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->form.pane(ViewId::MemoProto)->hasFocus(); }));
+
+    bool connected = false;
+    new FocusProbe(&w->form, connected);
+    int focusChanges = 0;
+    QObject counter;
+    QObject::connect(qApp, &QApplication::focusChanged, &counter, [&] { ++focusChanges; });
+    w.reset();
+    EXPECT_GT(focusChanges, 0) << "the focus left the window while it went";
+    EXPECT_FALSE(connected);
+}
+
 TEST(FormMainFocus, PageFifteenEnteredAsSelected)
 {
     WorkDir dir;
