@@ -43,13 +43,17 @@ public:
     // Most bytes we let wait unsent; past it the server is not reading our
     // answers and the connection is dropped.
     static constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
-    // The error reported when that happens.
+    // Sub-negotiations have no size bound: they are skipped as they stream in
+    // and nothing of them is kept, so libtelnet's 16 KiB buffer never fills.
+
+    // The error reported when the server does not read.
     static constexpr const char* kNotReadingError = "Connection dropped: the server does not read what we send";
 
     struct Handlers {
         std::function<void()> connected;
-        // Only when the server or the network ends the connection; a
-        // disconnect() asked for here ends it without an event.
+        // When the server or the network ends the connection, or it is
+        // dropped after an error in the stream; a disconnect() asked for
+        // here ends it without an event.
         std::function<void()> disconnected;
         std::function<void(const std::string& message)> error;
         // The next piece of received text (at most kMaxPieceBytes, or one
