@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/client.h"
 #include "app/textfile.h"
