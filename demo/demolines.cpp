@@ -124,7 +124,7 @@ int within(Random& r, int low, int high)
 {
     // Cluster frequencies are mostly round to 100 Hz, often to 500 Hz or 1 kHz.
     int f = r.between(low, high);
-    if (r.chance(40))
+    if (r.chance(40) && f - f % 10 >= low)
         f -= f % 10;
     return f;
 }
@@ -132,8 +132,10 @@ int within(Random& r, int low, int high)
 int cwFreq(Random& r, const Band& b) { return within(r, b.cwLow, b.cwHigh); }
 int phoneFreq(Random& r, const Band& b)
 {
-    int f = within(r, b.phoneLow, b.phoneHigh);
-    return f - f % 10;
+    // Phone spots are round to 1 kHz or 100 Hz; the band edge stays inside.
+    const int f = within(r, b.phoneLow, b.phoneHigh);
+    const int round = f - f % 10;
+    return round >= b.phoneLow ? round : f;
 }
 
 // ---- calls ----
