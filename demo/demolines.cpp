@@ -59,12 +59,11 @@ Civil civil(UtcSeconds t)
     const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-            static_cast<int>(secs % 60)};
+    return {
+        year, month, day, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60)};
 }
 
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // ---- bands ----
 
@@ -108,8 +107,8 @@ const Band& bandNamed(std::string_view name)
 // Weighted choice of a band for plain HF spots: 40, 20 and 15 m are busiest.
 const Band& hfBand(Random& r)
 {
-    static const std::vector<const char*> weighted = {"160m", "80m", "80m", "60m", "40m", "40m", "40m", "30m",
-                                                      "30m",  "20m", "20m", "20m", "20m", "17m", "17m", "15m",
+    static const std::vector<const char*> weighted = {"160m", "80m", "80m", "60m", "40m", "40m", "40m",  "30m",
+                                                      "30m",  "20m", "20m", "20m", "20m", "17m", "17m",  "15m",
                                                       "15m",  "15m", "12m", "10m", "10m", "6m",  "2200m"};
     return bandNamed(r.pick(weighted));
 }
@@ -143,12 +142,12 @@ int phoneFreq(Random& r, const Band& b)
 const std::vector<std::string>& prefixes()
 {
     static const std::vector<std::string> p = {
-        "DL", "DK", "DJ", "G",   "M",   "F",  "I",   "IK",  "EA", "OH", "SM",  "LA",  "OZ", "OK", "OM", "SP",
-        "HA", "YO", "LZ", "S5",  "9A",  "YU", "CT",  "EI",  "GM", "GW", "ON",  "PA",  "OE", "HB", "UA", "UR",
-        "R",  "RA", "JA", "JH",  "VK",  "ZL", "K",   "W",   "N",  "KD", "WB",  "VE",  "VA", "PY", "LU", "CE",
-        "CX", "ZS", "5B", "4X",  "SV",  "TA", "A6",  "9M",  "YB", "VU", "BY",  "HL",  "BV", "TF", "OY", "EA8",
-        "CU", "IS", "9H", "HI",  "KP",  "XE", "HK",  "OA",  "ZP", "V5", "5Z",  "E5",  "FO", "KH", "VP", "3D",
-        "T8", "V7", "ZD", "FR",  "D4",  "C3", "ES",  "YL",  "LY", "ER", "4L",  "EX",  "UN", "VR", "DU", "HS",
+        "DL", "DK", "DJ", "G",  "M",  "F",  "I",  "IK", "EA", "OH", "SM", "LA", "OZ", "OK", "OM", "SP",
+        "HA", "YO", "LZ", "S5", "9A", "YU", "CT", "EI", "GM", "GW", "ON", "PA", "OE", "HB", "UA", "UR",
+        "R",  "RA", "JA", "JH", "VK", "ZL", "K",  "W",  "N",  "KD", "WB", "VE", "VA", "PY", "LU", "CE",
+        "CX", "ZS", "5B", "4X", "SV", "TA", "A6", "9M", "YB", "VU", "BY", "HL", "BV", "TF", "OY", "EA8",
+        "CU", "IS", "9H", "HI", "KP", "XE", "HK", "OA", "ZP", "V5", "5Z", "E5", "FO", "KH", "VP", "3D",
+        "T8", "V7", "ZD", "FR", "D4", "C3", "ES", "YL", "LY", "ER", "4L", "EX", "UN", "VR", "DU", "HS",
     };
     return p;
 }
@@ -173,9 +172,9 @@ std::string makeCall(Random& r, const std::string& prefix)
 const std::vector<std::string>& skimmers()
 {
     static const std::vector<std::string> s = {
-        "EA5WU-#", "KM3T-2-#", "K9LC-#",  "W1NT-6-#", "HB9JCB-#", "DJ9IE-#", "LZ4UX-#", "F8DGY-#",
-        "LZ5DI-#", "HG0Y-#",   "DK9IP-#", "W3OA-#",   "N6TV-#",   "W6YX-#",  "DL9GTB-#", "OE9GHV-#",
-        "K3PA-1-#", "VE6WZ-#", "JH7CSU-#", "VK6ANC-#", "OH6BG-#", "SM6FMB-#", "G4ZFE-#", "WZ7I-#",
+        "EA5WU-#",  "KM3T-2-#", "K9LC-#",   "W1NT-6-#", "HB9JCB-#", "DJ9IE-#",  "LZ4UX-#",  "F8DGY-#",
+        "LZ5DI-#",  "HG0Y-#",   "DK9IP-#",  "W3OA-#",   "N6TV-#",   "W6YX-#",   "DL9GTB-#", "OE9GHV-#",
+        "K3PA-1-#", "VE6WZ-#",  "JH7CSU-#", "VK6ANC-#", "OH6BG-#",  "SM6FMB-#", "G4ZFE-#",  "WZ7I-#",
     };
     return s;
 }
@@ -190,38 +189,45 @@ struct Pair {
 const std::vector<std::string> kIota = {"EU-005", "EU-015", "EU-156", "OC-123", "AF-004", "NA-066",
                                         "AS-007", "SA-010", "AN-016", "EU-042", "OC-001", "NA-105"};
 const std::vector<std::string> kIotaTail = {"", " QSL via bureau", " tnx", " up 1", " Isl.", " cq"};
-const std::vector<std::string> kWwff = {"DLFF-0123", "ONFF-0230", "KFF-2989", "GFF-0045", "SPFF-1234",
+const std::vector<std::string> kWwff = {"DLFF-0123", "ONFF-0230", "KFF-2989", "GFF-0045",  "SPFF-1234",
                                         "OKFF-1234", "IFF-0048",  "FFF-0411", "EAFF-0152", "OHFF-0401"};
 const std::vector<std::string> kRda = {"MO-12", "SP-01", "NO-15", "LO-25", "KR-44", "SV-08", "VO-34"};
-const std::vector<std::string> kCota = {"COTA DL-01234", "WCA DL-00512", "COTA F-00234 Castle", "WCA I-01177",
-                                        "Castle WCA OK-00211", "COTA G-00032"};
+const std::vector<std::string> kCota = {"COTA DL-01234", "WCA DL-00512",        "COTA F-00234 Castle",
+                                        "WCA I-01177",   "Castle WCA OK-00211", "COTA G-00032"};
 const std::vector<Pair> kSummits = {
-    {"G/LD-001", "Scafell Pike, 978m, 10 Points"},  {"G/LD-003", "Helvellyn, 950m, 10 Points"},
-    {"GW/NW-001", "Yr Wyddfa, 1085m, 10 Points"},    {"GM/WS-001", "Ben Nevis, 1345m, 10 Points"},
-    {"HB/BE-001", "Finsteraarhorn, 4274m, 10 Points"}, {"DM/BW-001", "Feldberg, 1493m, 10 Points"},
-    {"OE/TI-001", "Grossglockner, 3798m, 10 Points"}, {"W7W/LC-001", "Mount Rainier, 4392m, 10 Points"},
-    {"EA2/NV-001", "Mesa de los Tres Reyes, 2438m, 10 Points"}, {"OK/JC-001", "Plechy, 1378m, 10 Points"},
-    {"SP/BZ-001", "Babia Gora, 1725m, 10 Points"},   {"ON/ON-001", "Signal de Botrange, 694m, 1 Point"},
+    {"G/LD-001", "Scafell Pike, 978m, 10 Points"},
+    {"G/LD-003", "Helvellyn, 950m, 10 Points"},
+    {"GW/NW-001", "Yr Wyddfa, 1085m, 10 Points"},
+    {"GM/WS-001", "Ben Nevis, 1345m, 10 Points"},
+    {"HB/BE-001", "Finsteraarhorn, 4274m, 10 Points"},
+    {"DM/BW-001", "Feldberg, 1493m, 10 Points"},
+    {"OE/TI-001", "Grossglockner, 3798m, 10 Points"},
+    {"W7W/LC-001", "Mount Rainier, 4392m, 10 Points"},
+    {"EA2/NV-001", "Mesa de los Tres Reyes, 2438m, 10 Points"},
+    {"OK/JC-001", "Plechy, 1378m, 10 Points"},
+    {"SP/BZ-001", "Babia Gora, 1725m, 10 Points"},
+    {"ON/ON-001", "Signal de Botrange, 694m, 1 Point"},
 };
 const std::vector<std::string> kGma = {"DA/BW-001", "DA/HE-012", "DM/BW-001", "DA/NS-045", "OE/TI-123", "DA/BY-107"};
 const std::vector<std::string> kWlota = {"WLOTA 1234", "LH-0123 lighthouse", "WLOTA 0567", "LH-2202",
                                          "WLOTA 0412 LH-0412"};
-const std::vector<std::string> kFt8 = {"FT8 -12 dB 1234 Hz", "FT8 -05dB from JO22 2078Hz", "FT8 CQ", "FT4 -09dB 2274Hz",
-                                       "FT8 tnx", "ft8 -16", "FT4 -11 dB 1386 Hz", "FT8  Sent: -04  Rcvd: -02"};
-const std::vector<std::string> kTextDigital = {"RTTY", "rtty tnx", "RTTY 599 cq", "PSK31 cq", "PSK63",
-                                               "JT65 -21"};
+const std::vector<std::string> kFt8 = {
+    "FT8 -12 dB 1234 Hz", "FT8 -05dB from JO22 2078Hz", "FT8 CQ", "FT4 -09dB 2274Hz", "FT8 tnx", "ft8 -16",
+    "FT4 -11 dB 1386 Hz", "FT8  Sent: -04  Rcvd: -02"};
+const std::vector<std::string> kTextDigital = {"RTTY", "rtty tnx", "RTTY 599 cq", "PSK31 cq", "PSK63", "JT65 -21"};
 const std::vector<std::string> kAurora = {"AURORA JO62>KO85", "Aurora 59A", "AU JO40 55A", "AURORA strong"};
 const std::vector<std::string> kEme = {"EME JT65 -22", "EME CW 449", "EME Q65 -19", "EME tnx"};
-const std::vector<std::string> kSat = {"SAT AO-91", "SAT SO-50", "SAT QO-100 qrv", "AO-73 SAT", "SAT RS-44"};
+const std::vector<std::string> kSat = {"SAT AO-91", "SAT SO-50", "SAT RS-44 CW", "AO-73 SAT", "SAT RS-44"};
 const std::vector<std::string> kMs = {"MSK144 JO62<>KO85", "MS 26 burns", "MSK144 -03", "MS Geminids"};
 const std::vector<std::string> kAlert = {"DXPEDITION", "NEW ONE!!", "ATNO tnx", "dxpedition up 2", "new one tnx"};
-const std::vector<std::string> kCw = {"", "", "CW", "TU 599", "cq up 2", "UP 1", "CW 12 dB 22 WPM CQ", "gud sigs",
-                                      "tnx QSO", "QSX up 3", "59+ CQ", "Heard in PA", "cq", "strong sig"};
-const std::vector<std::string> kPhone = {"", "USB", "LSB", "5/9 tnx QSO", "59 Ohio", "good copy", "QRZ?",
-                                         "USB 73", "tnx fer QSO", "special event"};
+const std::vector<std::string> kCw = {
+    "",         "",        "CW",       "TU 599", "cq up 2",     "UP 1", "CW 12 dB 22 WPM CQ",
+    "gud sigs", "tnx QSO", "QSX up 3", "59+ CQ", "Heard in PA", "cq",   "strong sig"};
+const std::vector<std::string> kPhone = {"",          "USB",  "LSB",    "5/9 tnx QSO", "59 Ohio",
+                                         "good copy", "QRZ?", "USB 73", "tnx fer QSO", "special event"};
 
-const std::vector<std::string> kNames = {"Tom", "Anna", "Peter", "Klaus", "Maria", "John", "Ewa", "Ian", "Jose",
-                                         "Mika", "Dave", "Lars", "Eva", "Paul", "Jan"};
+const std::vector<std::string> kNames = {"Tom",  "Anna", "Peter", "Klaus", "Maria", "John", "Ewa", "Ian",
+                                         "Jose", "Mika", "Dave",  "Lars",  "Eva",   "Paul", "Jan"};
 
 }  // namespace
 
@@ -260,8 +266,8 @@ std::string clusterDate2(UtcSeconds t) { return padLeft(clusterDate(t), 11); }
 std::string isoTime(UtcSeconds t)
 {
     const Civil c = civil(t);
-    return std::to_string(c.year) + "-" + twoDigits(c.month) + "-" + twoDigits(c.day) + "T" + twoDigits(c.hour) +
-           ":" + twoDigits(c.minute) + ":" + twoDigits(c.second);
+    return std::to_string(c.year) + "-" + twoDigits(c.month) + "-" + twoDigits(c.day) + "T" + twoDigits(c.hour) + ":" +
+           twoDigits(c.minute) + ":" + twoDigits(c.second);
 }
 
 std::string compactDate(UtcSeconds t)
@@ -649,9 +655,11 @@ std::string LineMaker::withTime(std::string line, UtcSeconds t) const
 std::string LineMaker::announcement()
 {
     static const std::vector<std::string> texts = {
-        "QRV 20m SSB 14.285 in 10 min",  "6m open to EA8 now",        "Aurora alert, K index 6",
-        "pse beaming south",             "tnx for all QSOs today 73", "contest this weekend pse QRX",
-        "FT8 DXpedition on 30m tonight", "anyone copy 3Y0J on 80m?",  "QRT for today 73 all",
+        "QRV 20m SSB 14.285 in 10 min",  "6m open to EA8 now",
+        "Aurora alert, K index 6",       "pse beaming south",
+        "tnx for all QSOs today 73",     "contest this weekend pse QRX",
+        "FT8 DXpedition on 30m tonight", "anyone copy 3Y0J on 80m?",
+        "QRT for today 73 all",
     };
     if (random_.chance(25))
         return random_.pick(recordedAnnouncements());
@@ -742,13 +750,13 @@ SotaSpot LineMaker::sotaSpot(int id, UtcSeconds t)
 {
     Random& r = random_;
     static const std::vector<std::pair<const char*, const char*>> cwSsbFm = {
-        {"7.032", "CW"},   {"10.118", "CW"}, {"14.062", "CW"},   {"18.086", "CW"},      {"7.118", "SSB"},
-        {"14.285", "SSB"}, {"21.285", "SSB"}, {"145.500", "FM"}, {"433.500", "FM"},     {"14.074", "FT8"},
-        {"28.400", "SSB"}, {"3.557", "CW"},  {"5.3585", "CW"},   {"144.300", "SSB"},
+        {"7.032", "CW"},   {"10.118", "CW"},  {"14.062", "CW"},  {"18.086", "CW"},   {"7.118", "SSB"},
+        {"14.285", "SSB"}, {"21.285", "SSB"}, {"145.500", "FM"}, {"433.500", "FM"},  {"14.074", "FT8"},
+        {"28.400", "SSB"}, {"3.557", "CW"},   {"5.3585", "CW"},  {"144.300", "SSB"},
     };
     static const std::vector<std::string> comments = {
-        "QRV now", "QRT, thanks all", "CQ CQ", "tnx for the QSOs", "Spotted by RBNHole", "S2S welcome",
-        "QSY to 20m shortly", "", "weak sigs, pse patience", "pse QRS",
+        "QRV now",     "QRT, thanks all",    "CQ CQ", "tnx for the QSOs",        "Spotted by RBNHole",
+        "S2S welcome", "QSY to 20m shortly", "",      "weak sigs, pse patience", "pse QRS",
     };
     const Pair& summit = r.pick(kSummits);
     const std::string ref = summit.ref;
@@ -773,8 +781,8 @@ GmaSpot LineMaker::gmaSpot(UtcSeconds t)
 {
     Random& r = random_;
     static const std::vector<std::vector<const char*>> freqs = {
-        {"7.032", "CW", "40m"},   {"7.135", "SSB", "40m"},  {"14.062", "CW", "20m"}, {"14.285", "SSB", "20m"},
-        {"10.118", "CW", "30m"},  {"3.555", "CW", "80m"},   {"145.500", "FM", "2m"}, {"18.086", "CW", "17m"},
+        {"7.032", "CW", "40m"},  {"7.135", "SSB", "40m"}, {"14.062", "CW", "20m"}, {"14.285", "SSB", "20m"},
+        {"10.118", "CW", "30m"}, {"3.555", "CW", "80m"},  {"145.500", "FM", "2m"}, {"18.086", "CW", "17m"},
     };
     static const std::vector<std::string> comments = {"QRV now", "CQ GMA", "tnx, QRT", "", "S2S, 73", "QRG +/- QRM"};
     const auto& f = r.pick(freqs);

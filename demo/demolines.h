@@ -22,8 +22,7 @@ public:
     // lo .. hi, both included.
     int between(int lo, int hi);
     bool chance(int percent);
-    template <class T>
-    const T& pick(const std::vector<T>& items)
+    template <class T> const T& pick(const std::vector<T>& items)
     {
         return items[static_cast<std::size_t>(below(static_cast<int>(items.size())))];
     }
@@ -38,11 +37,11 @@ using UtcSeconds = std::int64_t;
 // 2026-12-16 18:29:00 UTC: the clock of a run with a fixed seed starts here.
 constexpr UtcSeconds kDemoEpoch = 1797445740;
 
-std::string hhmm(UtcSeconds t);           // "1829"
-std::string clusterDate(UtcSeconds t);    // "16-Dec-2026", day without padding
-std::string clusterDate2(UtcSeconds t);   // "16-Dec-2026", " 1-Dec-2026": day in two columns
-std::string isoTime(UtcSeconds t);        // "2026-12-16T18:29:00"
-std::string compactDate(UtcSeconds t);    // "20261216"
+std::string hhmm(UtcSeconds t);          // "1829"
+std::string clusterDate(UtcSeconds t);   // "16-Dec-2026", day without padding
+std::string clusterDate2(UtcSeconds t);  // "16-Dec-2026", " 1-Dec-2026": day in two columns
+std::string isoTime(UtcSeconds t);       // "2026-12-16T18:29:00"
+std::string compactDate(UtcSeconds t);   // "20261216"
 
 // "DX de SPOTTER:   FREQ  CALL         COMMENT                        HHMMZ":
 // the spotter with its colon in columns 7-16, the frequency right-aligned in

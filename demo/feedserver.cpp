@@ -87,7 +87,9 @@ public:
 private:
     UtcSeconds now() const
     {
-        const double perSecond = options_.fast ? 50.0 : (rbn_ ? options_.rbnPace : options_.pace);
+        // The clock advances by the pace, also in fast mode, so the lines of
+        // a seed do not depend on how fast they are taken.
+        const double perSecond = rbn_ ? options_.rbnPace : options_.pace;
         return start_ + static_cast<UtcSeconds>(static_cast<double>(sent_) / std::max(perSecond, 0.001));
     }
 
@@ -105,6 +107,10 @@ private:
         if (input_.size() > 4096 && input_.indexOf('\n') < 0 && input_.indexOf('\r') < 0)
             input_.clear();  // a line this long is no command
         for (;;) {
+            // CR LF ends one line, as do a lone CR and a lone LF.
+            if (afterCr_ && input_.startsWith('\n'))
+                input_.remove(0, 1);
+            afterCr_ = false;
             qsizetype end = -1;
             for (qsizetype i = 0; i < input_.size(); ++i)
                 if (input_[i] == '\r' || input_[i] == '\n') {
@@ -114,6 +120,7 @@ private:
             if (end < 0)
                 return;
             const QByteArray line = input_.left(end).trimmed();
+            afterCr_ = input_[end] == '\r';
             input_.remove(0, end + 1);
             if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
                 return;
@@ -297,6 +304,7 @@ private:
     bool streaming_ = false;
     bool closing_ = false;
     bool fillScheduled_ = false;
+    bool afterCr_ = false;
 };
 
 // One HTTP connection: one request, one answer, then the connection closes.
@@ -584,8 +592,7 @@ QByteArray httpResponse(const QByteArray& request, const FeedServer& feed)
         const int n = m.hasMatch() ? m.captured(1).toInt() : 50;
         if (n >= 0 && static_cast<std::size_t>(n) < spots.size())
             spots.resize(static_cast<std::size_t>(n));
-        return answer("200 OK", "application/json; charset=utf-8", QByteArray::fromStdString(sotaJson(spots)),
-                      head);
+        return answer("200 OK", "application/json; charset=utf-8", QByteArray::fromStdString(sotaJson(spots)), head);
     }
     if (path == "/gma_spots.csv") {
         const UtcSeconds now = feed.gmaSpots().empty() ? feed.clockStart() : feed.gmaSpots().front().time;

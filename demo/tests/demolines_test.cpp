@@ -54,9 +54,9 @@ double freqOf(const std::string& text)
 bool inAmateurBand(double kHz)
 {
     static const std::vector<std::pair<double, double>> bands = {
-        {135.7, 137.8},     {1810, 2000},     {3500, 4000},   {5351.5, 5366.5}, {7000, 7300},
-        {10100, 10150},     {14000, 14350},   {18068, 18168}, {21000, 21450},   {24890, 24990},
-        {28000, 29700},     {50000, 54000},   {70000, 70500}, {144000, 148000}, {430000, 440000},
+        {135.7, 137.8}, {1810, 2000},   {3500, 4000},   {5351.5, 5366.5}, {7000, 7300},
+        {10100, 10150}, {14000, 14350}, {18068, 18168}, {21000, 21450},   {24890, 24990},
+        {28000, 29700}, {50000, 54000}, {70000, 70500}, {144000, 148000}, {430000, 440000},
     };
     for (const auto& [lo, hi] : bands)
         if (kHz >= lo && kHz <= hi)
@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     Demo, TimeTexts,
     testing::Values(
         TimeCase{"DemoEpoch", kDemoEpoch, "1829", "16-Dec-2026", "16-Dec-2026", "2026-12-16T18:29:00", "20261216"},
-        TimeCase{"SingleDigitDay", 1769933100, "0805", "1-Feb-2026", " 1-Feb-2026", "2026-02-01T08:05:00",
-                 "20260201"},
+        TimeCase{"SingleDigitDay", 1769933100, "0805", "1-Feb-2026", " 1-Feb-2026", "2026-02-01T08:05:00", "20260201"},
         TimeCase{"LeapDay", 1835481599, "2359", "29-Feb-2028", "29-Feb-2028", "2028-02-29T23:59:59", "20280229"},
         TimeCase{"Start", 0, "0000", "1-Jan-1970", " 1-Jan-1970", "1970-01-01T00:00:00", "19700101"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -129,9 +128,9 @@ TEST(DemoLayout, ClusterLinesRebuiltFromTheirFieldsEqualTheRecordings)
         const auto colon = spotterField.find(':');
         if (colon == std::string::npos)
             continue;  // a spotter without a colon (two skimmer dialects)
-        const std::string rebuiltLine = clusterSpotLine(spotterField.substr(0, colon), trim(cols(line, 17, 24)),
-                                                        trim(cols(line, 27, 38)), rtrim(cols(line, 40, 69)),
-                                                        cols(line, 71, 74));
+        const std::string rebuiltLine =
+            clusterSpotLine(spotterField.substr(0, colon), trim(cols(line, 17, 24)), trim(cols(line, 27, 38)),
+                            rtrim(cols(line, 40, 69)), cols(line, 71, 74));
         EXPECT_EQ(rebuiltLine, line.substr(0, 75)) << raw;
         ++rebuilt;
     }
@@ -146,10 +145,10 @@ TEST(DemoLayout, RbnLinesRebuiltFromTheirFieldsEqualTheRecordings)
         if (unit != " WPM" && unit != " BPS")
             continue;  // a skimmer dialect without the mode column
         const std::string spotterField = cols(line, 7, 16);
-        const std::string rebuiltLine = rbnSpotLine(
-            spotterField.substr(0, spotterField.find(':')), trim(cols(line, 17, 24)), trim(cols(line, 27, 41)),
-            trim(cols(line, 42, 45)), std::stoi(cols(line, 48, 49)), std::stoi(cols(line, 55, 56)),
-            trim(cols(line, 63, 70)), cols(line, 71, 74));
+        const std::string rebuiltLine =
+            rbnSpotLine(spotterField.substr(0, spotterField.find(':')), trim(cols(line, 17, 24)),
+                        trim(cols(line, 27, 41)), trim(cols(line, 42, 45)), std::stoi(cols(line, 48, 49)),
+                        std::stoi(cols(line, 55, 56)), trim(cols(line, 63, 70)), cols(line, 71, 74));
         EXPECT_EQ(rebuiltLine, line) << line;
         ++rebuilt;
     }
@@ -177,13 +176,12 @@ TEST_P(ShowDxLayout, MatchesTheNodesAnswer)
 // Answers of a DXSpider node to sh/dx and sh/dxcc, as recorded.
 INSTANTIATE_TEST_SUITE_P(
     Demo, ShowDxLayout,
-    testing::Values(
-        ShowDxCase{"LongSpotter", "7029.0", "PP5KP", 1776734640, "CQ BSB", "PU2TJQ",
-                   "   7029.0 PP5KP       21-Apr-2026 0124Z CQ BSB                       <PU2TJQ>"},
-        ShowDxCase{"ShortSpotter", "7140.0", "ZW2K", 1776734640 - 60, "CQ BRASILIA", "PY3CT",
-                   "   7140.0 ZW2K        21-Apr-2026 0123Z CQ BRASILIA                   <PY3CT>"},
-        ShowDxCase{"SingleDigitDay", "21029.0", "WP4TZ", 1788981540, "CW", "AG3I",
-                   "  21029.0 WP4TZ        9-Sep-2026 1919Z CW                             <AG3I>"}),
+    testing::Values(ShowDxCase{"LongSpotter", "7029.0", "PP5KP", 1776734640, "CQ BSB", "PU2TJQ",
+                               "   7029.0 PP5KP       21-Apr-2026 0124Z CQ BSB                       <PU2TJQ>"},
+                    ShowDxCase{"ShortSpotter", "7140.0", "ZW2K", 1776734640 - 60, "CQ BRASILIA", "PY3CT",
+                               "   7140.0 ZW2K        21-Apr-2026 0123Z CQ BRASILIA                   <PY3CT>"},
+                    ShowDxCase{"SingleDigitDay", "21029.0", "WP4TZ", 1788981540, "CW", "AG3I",
+                               "  21029.0 WP4TZ        9-Sep-2026 1919Z CW                             <AG3I>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- generated lines ----
@@ -288,10 +286,10 @@ TEST(DemoLines, EveryCategoryOfTheExampleRulesShowsUpWithinFortySpots)
 TEST(DemoLines, SpotsReachEveryBandFrom160mTo70cm)
 {
     const std::vector<std::pair<const char*, std::pair<double, double>>> bands = {
-        {"160m", {1810, 2000}},   {"80m", {3500, 4000}},     {"40m", {7000, 7300}},     {"30m", {10100, 10150}},
-        {"20m", {14000, 14350}},  {"17m", {18068, 18168}},   {"15m", {21000, 21450}},   {"12m", {24890, 24990}},
-        {"10m", {28000, 29700}},  {"6m", {50000, 54000}},    {"2m", {144000, 148000}},  {"70cm", {430000, 440000}},
-        {"60m", {5351, 5367}},    {"4m", {70000, 70500}},
+        {"160m", {1810, 2000}},  {"80m", {3500, 4000}},   {"40m", {7000, 7300}},    {"30m", {10100, 10150}},
+        {"20m", {14000, 14350}}, {"17m", {18068, 18168}}, {"15m", {21000, 21450}},  {"12m", {24890, 24990}},
+        {"10m", {28000, 29700}}, {"6m", {50000, 54000}},  {"2m", {144000, 148000}}, {"70cm", {430000, 440000}},
+        {"60m", {5351, 5367}},   {"4m", {70000, 70500}},
     };
     LineMaker maker(42);
     std::map<std::string, int> found;
