@@ -257,7 +257,8 @@ private:
 
     void send(const QByteArray& data)
     {
-        if (data.isEmpty())
+        // A timer may still fire between the peer's close and the socket's deletion.
+        if (data.isEmpty() || socket_->state() != QAbstractSocket::ConnectedState)
             return;
         if (options_.chunkBytes <= 0) {
             socket_->write(data);
