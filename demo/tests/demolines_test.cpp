@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -96,6 +97,8 @@ struct TimeCase {
     const char* compact;
 };
 
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+
 class TimeTexts : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeTexts, MatchTheClusterForms)
@@ -165,6 +168,8 @@ struct ShowDxCase {
     const char* expected;
 };
 
+void PrintTo(const ShowDxCase& c, std::ostream* os) { *os << c.name; }
+
 class ShowDxLayout : public testing::TestWithParam<ShowDxCase> {};
 
 TEST_P(ShowDxLayout, MatchesTheNodesAnswer)
@@ -197,6 +202,8 @@ TEST(DemoLines, ClusterItemsKeepTheClusterColumns)
             ASSERT_LE(item.size(), 120u) << item;
             if (!item.starts_with("DX de ")) {
                 heads[item.substr(0, 5)]++;
+                if (item.find('\a') != std::string::npos)
+                    heads["with BEL"]++;
                 continue;
             }
             heads["DX de"]++;
@@ -217,6 +224,8 @@ TEST(DemoLines, ClusterItemsKeepTheClusterColumns)
     EXPECT_GT(heads["To AL"], 50);
     EXPECT_GT(heads["WWV d"], 10);
     EXPECT_GT(heads["WCY d"], 10);
+    EXPECT_GT(heads["with BEL"], 5);  // some announcements ring the bell
+    heads.erase("with BEL");
     for (const auto& [head, n] : heads)
         EXPECT_TRUE(head == "DX de" || head == "To AL" || head == "WWV d" || head == "WCY d" || head == "WX de")
             << head;

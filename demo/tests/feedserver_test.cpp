@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -191,6 +192,8 @@ struct ShowDxCase {
     const char* call;  // every answer line names it; empty: any call
 };
 
+void PrintTo(const ShowDxCase& c, std::ostream* os) { *os << c.name; }
+
 class DemoFeedShowDx : public testing::TestWithParam<ShowDxCase> {};
 
 TEST_P(DemoFeedShowDx, AnswersWithSpotLinesAndThePrompt)
@@ -277,6 +280,8 @@ struct StreamCase {
     int chunkBytes;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
 class DemoFeedStream : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(DemoFeedStream, SendsTheSameLinesForTheSameSeedAndStopsAtTheCount)
@@ -332,6 +337,8 @@ struct PathCase {
     int status;
     const char* contentType;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class DemoFeedHttp : public testing::TestWithParam<PathCase> {};
 
@@ -496,6 +503,8 @@ struct BadArgs {
     QStringList args;
     const char* message;
 };
+
+void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.name; }
 
 class DemoFeedOptions : public testing::TestWithParam<BadArgs> {};
 
