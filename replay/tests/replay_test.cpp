@@ -47,8 +47,9 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
                                               "opened", "errors"}));
 
     ASSERT_EQ(d["views"].object().size(), kViewCount);
-    for (const auto& v : viewCatalogue())
+    for (const auto& v : viewCatalogue()) {
         EXPECT_NO_THROW(d["views"][v.name]) << v.name;
+    }
 
     ASSERT_EQ(d["pages"].array().size(), kPageCount);
     const auto& first = d["pages"][0];
@@ -61,8 +62,9 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
             sawWlota = true;
             EXPECT_EQ(p["caption"].str(), "W&LOTA");
         }
-        if (p["page"].str() == "TabSheet58")
+        if (p["page"].str() == "TabSheet58") {
             EXPECT_FALSE(p["visible"].boolean());
+        }
     }
     EXPECT_TRUE(sawWlota);
     EXPECT_FALSE(d["hosts"].array().empty());

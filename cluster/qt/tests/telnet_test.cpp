@@ -7,11 +7,11 @@
 
 #include <libtelnet.h>
 
-#include "app/client.h"
 #include "app/qt/tests/qtwait.h"
 #include "app/textfile.h"
 #include "cluster/qt/tests/testserver.h"
 #include "replay/fakes.h"
+#include "root/client.h"
 #include "support.h"
 
 namespace korvane {
@@ -101,7 +101,7 @@ struct ClientOnTelnet {
     }
     std::vector<std::string> memoDx() const
     {
-        const auto& l = client.context().views.view(ViewId::MemoDX).lines();
+        const auto& l = client.views().view(ViewId::MemoDX).lines();
         return {l.begin(), l.end()};
     }
 
@@ -182,8 +182,9 @@ TEST_P(Negotiation, IsAnsweredAndNeverReachesTheData)
     // The marker shows that everything before it has been read.
     s.server.write("<end>");
     ASSERT_TRUE(waitUntil([&] { return s.rec.data.ends_with("<end>"); }));
-    if (!c.answer.empty())
+    if (!c.answer.empty()) {
         EXPECT_TRUE(waitUntil([&] { return s.server.received.size() >= c.answer.size(); }));
+    }
     spin(20);
     EXPECT_EQ(s.rec.data, c.data + "<end>");
     EXPECT_EQ(s.server.received, c.answer);
