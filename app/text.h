@@ -47,7 +47,6 @@ std::string removechars(std::string_view s);
 std::string_view takeCommaField(std::string_view& rest);
 
 // Line ends: CR LF, a lone CR and a lone LF each end one line.
-inline bool isLineEndChar(char c) { return c == '\r' || c == '\n'; }
 // The length of the line end at s[i] (2 for CR LF), given s[i] is CR or LF.
 inline std::size_t lineEndLength(std::string_view s, std::size_t i)
 {

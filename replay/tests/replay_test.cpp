@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/version.h"
 #include "json_reader.h"
 #include "replay/json.h"
 #include "support.h"
@@ -79,6 +80,13 @@ TEST(ReplayTool, ReportsStartUpFailuresInTheDocument)
     auto doc = parseJson(out);
     ASSERT_TRUE(doc);
     EXPECT_EQ((*doc)["errors"].strings(), std::vector<std::string>{"File not found"});
+}
+
+TEST(ReplayTool, PrintsTheBuildsVersion)
+{
+    auto [out, status] = runTool("--version");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "korvane-replay " + std::string(kVersion) + "\n");
 }
 
 TEST(ReplayTool, RejectsBadArguments)

@@ -43,6 +43,7 @@ struct Recorder {
                 reads.emplace_back(t);
                 data += t;
             },
+            nullptr,
         });
     }
     bool has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
@@ -96,6 +97,7 @@ struct ClientOnTelnet {
             [this] { client.TelnetDisconnect(); },
             [this](const std::string& m) { client.TelnetError(m); },
             [this](std::string_view t) { client.TelnetReceive(t); },
+            nullptr,
         });
         client.FormShow();
     }
@@ -343,6 +345,7 @@ TEST(TelnetEvents, HandlersAreNeverNested)
                 s.conn.send("again\r\n");
             --depth;
         },
+        nullptr,
     });
     s.server.write("hello\r\n");
     EXPECT_TRUE(waitUntil([&] { return reads >= 2; }));
