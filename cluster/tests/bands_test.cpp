@@ -18,8 +18,11 @@ TEST(BandTable, BoundsAreExclusive)
     }
     EXPECT_EQ(bandOf(0), nullptr);
     EXPECT_EQ(bandOf(-5), nullptr);
+    ASSERT_NE(bandOf(14000), nullptr);
     EXPECT_EQ(bandOf(14000)->label, "20");
-    EXPECT_EQ(bandOf(450000)->label, "70CM");
+    EXPECT_EQ(bandOf(449999)->label, "70CM");
+    // Both bounds are exclusive: the bound the two share belongs to neither.
+    EXPECT_EQ(bandOf(450000), nullptr);
     EXPECT_EQ(bandOf(450001)->label, "UHF");
 }
 
