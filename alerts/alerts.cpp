@@ -1,9 +1,7 @@
-#include "alerts/alerts.h"
+#include "alerts/alerter.h"
 
-#include "alerts/sound.h"
-#include "app/context.h"
+#include "app/bandplan.h"
 #include "app/text.h"
-#include "cluster/bandplan.h"
 
 namespace korvane {
 
@@ -20,19 +18,17 @@ bool entryMatches(std::string_view entryText, std::string_view call, std::string
 {
     const std::string entry = upperCased(cut(entryText, kEntryWidth));
     const std::string_view e = entry;
-    const auto comma = e.find(',');
-    if (comma == std::string_view::npos)
+    std::string_view rest = e;
+    if (rest.find(',') == std::string_view::npos)
         return false;
-    const std::string_view callText = e.substr(0, comma);
+    const std::string_view callText = takeCommaField(rest);
     if (!contains(call, callText))
         return false;
 
-    const std::string_view rest = e.substr(comma + 1);
-    const auto second = rest.find(',');
     std::string_view bandText = rest;
-    if (second != std::string_view::npos) {
-        bandText = rest.substr(0, second);
-        std::string_view mode = cut(rest.substr(second + 1), kModeWidth);
+    if (rest.find(',') != std::string_view::npos) {
+        bandText = takeCommaField(rest);
+        std::string_view mode = cut(rest, kModeWidth);
         if (mode == "SSB" || mode == "FM")
             mode = "FONE";
         const bool modeOk =
@@ -45,29 +41,29 @@ bool entryMatches(std::string_view entryText, std::string_view call, std::string
 
 }  // namespace
 
-void CheckCalls4Alert(Context& ctx, std::string_view line, std::string_view call, std::string_view bandLabel, int kind,
-                      std::int32_t kHz)
+void Alerter::CheckCalls4Alert(std::string_view line, std::string_view call, std::string_view bandLabel,
+                               AlertSource source, std::int32_t kHz)
 {
-    const auto& calls = ctx.alerts.watchedCalls;
+    const auto& calls = config_.watchedCalls;
     if (calls.empty())
         return;
     const std::string comment = upperCased(trimmedView(copyRange(line, 40, 30)));
     // Every entry is examined; two entries that match alert twice.
     for (std::size_t i = 0; i < calls.size(); ++i)
         if (entryMatches(calls[i], call, bandLabel, kHz, comment))
-            PlayCall(ctx, line, call, kind);
+            PlayCall(line, call, source);
 }
 
-void DXAlert(Context& ctx, std::string_view soundName, std::string_view line, int toAlerts)
+void Alerter::DXAlert(std::string_view soundName, std::string_view line, bool toAlerts)
 {
-    if (!ctx.muteAll && upperCased(soundName) != "<NOSOUND>") {
+    if (!muteAll_ && upperCased(soundName) != "<NOSOUND>") {
         std::string file = "sound/";
         file += soundName;
         file += ".wav";
-        play(ctx, file, true);
+        play(file, true);
     }
-    if (toAlerts == 1)
-        ctx.views.append(ViewId::MemoAlerts, std::string(line));
+    if (toAlerts)
+        views_.append(ViewId::MemoAlerts, std::string(line));
 }
 
 }  // namespace korvane

@@ -1,33 +1,35 @@
-#include "alerts/sound.h"
-
-#include "app/context.h"
+#include "alerts/alerter.h"
 
 namespace korvane {
 
-void play(Context& ctx, const std::string& file, bool wait) { ctx.ports.sound.play(file, wait); }
-
-void PlayCall(Context& ctx, std::string_view line, std::string_view call, int kind)
+void Alerter::setMuteAll(bool down)
 {
-    const bool fromSpot = kind == 1 || kind == 2;
+    muteAll_ = down;
+    if (down)
+        sound_.silenceWaited();
+}
+
+void Alerter::PlayCall(std::string_view line, std::string_view call, AlertSource source)
+{
+    const bool fromSpot = source == AlertSource::Cluster || source == AlertSource::Rbn;
     // The web feeds write their own Alerts line; cluster and RBN spots get it
     // here, whatever the toggles say.
     if (fromSpot)
-        ctx.views.append(ViewId::MemoAlerts, std::string(line));
+        views_.append(ViewId::MemoAlerts, std::string(line));
 
-    bool speak = !ctx.muteAll && (kind == 0 || fromSpot);
-    if (kind == 2 && ctx.muteRbn)
-        speak = false;
-    if (!speak)
+    // A source outside the three known ones raises nothing.
+    const bool known = fromSpot || source == AlertSource::WebFeed;
+    if (!known || muteAll_ || (source == AlertSource::Rbn && muteRbn_))
         return;
 
     for (char c : call) {
         if (c == '/') {
-            play(ctx, "sound/ss.wav", true);
+            play("sound/ss.wav", true);
         } else {
             std::string file = "sound/";
             file += c;
             file += ".wav";
-            play(ctx, file, true);
+            play(file, true);
         }
     }
 }

@@ -27,13 +27,24 @@ class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
     virtual void play(const std::string& file, bool wait) = 0;
+    // Drops the waited sounds not yet played (Mute All was pressed).
+    virtual void silenceWaited() {}
 };
 
-// One GET; done is called once, later or at once, with success and the body.
+// The outcome of one GET: the body when ok, else what went wrong.
+struct HttpResult {
+    bool ok = false;
+    std::string error;
+    std::string body;
+};
+
+// One GET. done is called exactly once and always later, from the event loop
+// (never inside get()). The root hands subsystems an HttpClient whose answers
+// enter the core through its guarded entry path.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    using Done = std::function<void(bool ok, std::string body)>;
+    using Done = std::function<void(HttpResult)>;
     virtual void get(const std::string& url, Done done) = 0;
 };
 
@@ -57,6 +68,17 @@ public:
     virtual ~Files() = default;
     // The whole file as bytes; nullopt when it cannot be opened or read.
     virtual std::optional<std::string> read(const std::string& path) = 0;
+};
+
+// Every port the core talks through, handed to the root once.
+struct Ports {
+    Connection& cluster;
+    Connection& rbn;
+    SoundPlayer& sound;
+    HttpClient& http;
+    AddressOpener& opener;
+    ErrorReport& errors;
+    Files& files;
 };
 
 }  // namespace korvane

@@ -67,32 +67,41 @@ std::size_t pos(std::string_view needle, std::string_view s)
     return p == std::string_view::npos ? 0 : p + 1;
 }
 
+std::string removechars(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        if (c == ',' || c == '+' || c == ':')
+            c = ' ';
+    return r;
+}
+
+std::string_view takeCommaField(std::string_view& rest)
+{
+    const auto comma = rest.find(',');
+    if (comma == std::string_view::npos)
+        return {};
+    const std::string_view field = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+    return field;
+}
+
 std::optional<std::int32_t> parseInt32(std::string_view s)
 {
-    if (s.empty())
+    // from_chars takes a '-' but no '+': a leading '+' is skipped here. Either
+    // sign must be followed by a digit.
+    const bool plus = !s.empty() && s[0] == '+';
+    if (plus)
+        s.remove_prefix(1);
+    const std::size_t firstDigit = !plus && !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() <= firstDigit || s[firstDigit] < '0' || s[firstDigit] > '9')
         return std::nullopt;
-    bool negative = false;
-    std::size_t i = 0;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-    }
-    if (i == s.size())
+    std::int32_t value = 0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    if (ec != std::errc() || ptr != end)
         return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return value;
 }
 
 std::string invalidIntegerMessage(std::string_view s)

@@ -39,6 +39,24 @@ inline bool contains(std::string_view s, std::string_view part)
     return !part.empty() && s.find(part) != std::string_view::npos;
 }
 
+// Every ",", "+" and ":" made a blank.
+std::string removechars(std::string_view s);
+
+// The text before the next comma, which is then removed with its comma; empty
+// (and nothing removed) when no comma is left.
+std::string_view takeCommaField(std::string_view& rest);
+
+// Line ends: CR LF, a lone CR and a lone LF each end one line.
+// The length of the line end at s[i] (2 for CR LF), given s[i] is CR or LF.
+inline std::size_t lineEndLength(std::string_view s, std::size_t i)
+{
+    return s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
+}
+// Where the first line end at or after `from` starts; npos when there is none.
+inline std::size_t findLineEnd(std::string_view s, std::size_t from = 0) { return s.find_first_of("\r\n", from); }
+// Where the last line end character of s is; npos when there is none.
+inline std::size_t findLastLineEnd(std::string_view s) { return s.find_last_of("\r\n"); }
+
 // Strict decimal conversion to a 32-bit signed integer: an optional sign and
 // digits only, within range. nullopt otherwise.
 std::optional<std::int32_t> parseInt32(std::string_view s);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/errors.h"
+#include "app/text.h"
 
 namespace korvane {
 
@@ -13,13 +14,9 @@ std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
+    for (std::size_t e = findLineEnd(text); e != std::string_view::npos; e = findLineEnd(text, start)) {
+        lines.push_back(text.substr(start, e - start));
+        start = e + lineEndLength(text, e);
     }
     if (start < text.size())
         lines.push_back(text.substr(start));

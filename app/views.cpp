@@ -10,15 +10,9 @@ std::size_t SpotView::screenLines(std::string_view text)
 {
     // CR LF, a lone CR and a lone LF each end a screen line.
     std::size_t n = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++n;
-        } else if (text[i] == '\r') {
-            ++n;
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        }
-    }
+    for (std::size_t e = findLineEnd(text); e != std::string_view::npos;
+         e = findLineEnd(text, e + lineEndLength(text, e)))
+        ++n;
     return n;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the benchmarks share: a Context on ports that do nothing, and the
+// What the benchmarks share: a client on ports that do nothing, and the
 // fixture files of the source tree.
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/context.h"
+#include "root/client.h"
 
 namespace korvane::bench {
 
@@ -27,7 +27,7 @@ public:
 
 class NullHttp : public HttpClient {
 public:
-    void get(const std::string&, Done done) override { done(false, {}); }
+    void get(const std::string&, Done) override {}
 };
 
 class NullOpener : public AddressOpener {
@@ -45,14 +45,14 @@ public:
     std::optional<std::string> read(const std::string&) override { return std::nullopt; }
 };
 
-// A Context with the line cap most users keep, the Proto log hidden unless
+// A client with the line cap most users keep, the Proto log hidden unless
 // asked for.
 struct NullPorts {
-    explicit NullPorts(bool protoShown = false) : ctx(Ports{cluster, rbn, sound, http, opener, errors, files})
+    explicit NullPorts(bool protoShown = false) : client(Ports{cluster, rbn, sound, http, opener, errors, files})
     {
-        ctx.views.setCap(500);
+        client.views().setCap(500);
         if (!protoShown)
-            ctx.views.hidePage(pageOf(ViewId::MemoProto));
+            client.views().hidePage(pageOf(ViewId::MemoProto));
     }
     NullConnection cluster;
     NullConnection rbn;
@@ -61,7 +61,7 @@ struct NullPorts {
     NullOpener opener;
     NullErrors errors;
     NoFiles files;
-    Context ctx;
+    Client client;
 };
 
 // A file of the source tree, by its path from the top.

@@ -42,7 +42,7 @@ std::vector<PatternRule> exampleRules()
 }
 
 struct Bench : bench::NullPorts {
-    explicit Bench(bool protoShown) : NullPorts(protoShown) { ctx.rules = exampleRules(); }
+    explicit Bench(bool protoShown) : NullPorts(protoShown) { client.rules() = exampleRules(); }
 };
 
 // Matching alone: the comment prepared once per spot, every rule tried.
@@ -54,13 +54,13 @@ void matchAll(benchmark::State& state, bool protoShown)
     for (auto _ : state) {
         for (const ClusterSpot& s : all) {
             const PreparedComment comment(s.comment);
-            for (const PatternRule& rule : b.ctx.rules)
-                matches += matchRule(b.ctx, rule, comment) ? 1 : 0;
+            for (const PatternRule& rule : b.client.rules())
+                matches += matchRule(b.client.views(), rule, comment) ? 1 : 0;
         }
         benchmark::DoNotOptimize(matches);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
-    state.counters["rules"] = static_cast<double>(b.ctx.rules.size());
+    state.counters["rules"] = static_cast<double>(b.client.rules().size());
 }
 
 void BM_MatchProtoHidden(benchmark::State& state) { matchAll(state, false); }
@@ -74,7 +74,7 @@ void BM_RoutePatternProtoHidden(benchmark::State& state)
     for (auto _ : state) {
         for (const ClusterSpot& s : all) {
             RouteGuards guards;
-            routePattern(b.ctx, s, guards);
+            b.client.clusterRouter().routePattern(s, guards);
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));

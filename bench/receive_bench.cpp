@@ -35,15 +35,14 @@ void BM_TelnetReceive(benchmark::State& state)
     const std::string& data = session();
     const auto readSize = static_cast<std::size_t>(state.range(0));
     bench::NullPorts ports;
-    Context& ctx = ports.ctx;
-    ctx.rules.push_back({"DIGITAL", "FT8", "DIGI", false});
-    ctx.rules.push_back({"COTA", "CW", "COTA", false});
-    ClusterReceiver receiver(ctx);
+    ports.client.rules().push_back({"DIGITAL", "FT8", "DIGI", false});
+    ports.client.rules().push_back({"COTA", "CW", "COTA", false});
+    ClusterReceiver& receiver = ports.client.clusterReceiver();
 
     for (auto _ : state) {
         for (std::size_t i = 0; i < data.size(); i += readSize)
             receiver.TelnetReceive(std::string_view(data).substr(i, readSize));
-        benchmark::DoNotOptimize(ctx.views.view(ViewId::MemoDX).appendedTotal());
+        benchmark::DoNotOptimize(ports.client.views().view(ViewId::MemoDX).appendedTotal());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lineCount(data)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));

@@ -2,50 +2,25 @@
 
 #include <string>
 
-#include "alerts/sound.h"
-#include "app/context.h"
 #include "app/errors.h"
 #include "app/text.h"
-#include "app/textfile.h"
 
 namespace korvane {
 
-namespace {
-
 // Status lines of the connection grow the DX view past its cap until the next
 // capped append trims it.
-void status(Context& ctx, std::string text) { ctx.views.appendUncapped(ViewId::MemoDX, std::move(text)); }
+void ClusterConnection::status(std::string text) { views_.appendUncapped(ViewId::MemoDX, std::move(text)); }
 
-// The menu items first, then the button: its picture is a file of the working
-// directory, and a missing one fails the step there, like any file.
-void showConnected(Context& ctx)
+void ClusterConnection::MenuItem6Click()
 {
-    ctx.dxc.connectEnabled = false;
-    ctx.dxc.disconnectEnabled = true;
-    readFileOrThrow(ctx.ports.files, "images/red.bmp");
-    ctx.dxc.showConnected();
-}
-
-void showDisconnected(Context& ctx)
-{
-    ctx.dxc.connectEnabled = true;
-    ctx.dxc.disconnectEnabled = false;
-    readFileOrThrow(ctx.ports.files, "images/green.bmp");
-    ctx.dxc.showDisconnected();
-}
-
-}  // namespace
-
-void MenuItem6Click(Context& ctx)
-{
-    const bool selected = ctx.hostIndex >= 0 && static_cast<std::size_t>(ctx.hostIndex) < ctx.hosts.size();
-    ctx.addMemoProto(std::to_string(selected ? ctx.hostIndex : -1));
+    const bool selected = bar_.hostSelected();
+    views_.addMemoProto(std::to_string(selected ? bar_.hostIndex : -1));
     if (!selected) {
-        status(ctx, "*** please select host from the list");
+        status("*** please select host from the list");
         return;
     }
-    const std::string& entry = ctx.hosts[static_cast<std::size_t>(ctx.hostIndex)];
-    ctx.addMemoProto(entry);
+    const std::string entry = bar_.hosts[static_cast<std::size_t>(bar_.hostIndex)];
+    views_.addMemoProto(entry);
 
     // Host is what comes before the first ":", port what follows it; an
     // entry without ":" has an empty host and is all port.
@@ -53,52 +28,42 @@ void MenuItem6Click(Context& ctx)
     const std::string host = colon == std::string::npos ? std::string() : entry.substr(0, colon);
     const std::string port =
         trimmed(colon == std::string::npos ? std::string_view(entry) : std::string_view(entry).substr(colon + 1));
-    ctx.addMemoProto("*" + host + "*" + port + "*");
+    views_.addMemoProto("*" + host + "*" + port + "*");
 
     const auto number = parseInt32(port);
     if (!number)
         throw RunError(invalidIntegerMessage(port));
-    ctx.ports.cluster.connectTo(host, *number);
+    connection_.connectTo(host, *number);
 
-    ctx.addMemoProto("*** connect");
-    status(ctx, "*** connect");
-    showConnected(ctx);
+    views_.addMemoProto("*** connect");
+    status("*** connect");
+    bar_.dxc.showConnected(files_);
 }
 
-void MenuItem7Click(Context& ctx)
+void ClusterConnection::MenuItem7Click()
 {
-    if (ctx.ports.cluster.isConnected()) {
-        ctx.ports.cluster.disconnect();
-        status(ctx, "Disconnected from server");
+    if (connection_.isConnected()) {
+        connection_.disconnect();
+        status("Disconnected from server");
     }
-    showDisconnected(ctx);
+    bar_.dxc.showDisconnected(files_);
 }
 
-void TelnetConnect(Context& ctx)
+void ClusterConnection::TelnetConnect()
 {
-    status(ctx, "Connected!");
-    showConnected(ctx);
+    status("Connected!");
+    bar_.dxc.showConnected(files_);
     // The connection cues play whatever the mute toggles say.
-    play(ctx, kSoundConnected, false);
+    alerter_.play(kSoundConnected, false);
 }
 
-void TelnetDisconnect(Context& ctx)
+void ClusterConnection::TelnetDisconnect()
 {
-    status(ctx, "Disconnected!");
-    showDisconnected(ctx);
-    play(ctx, kSoundDisconnected, false);
+    status("Disconnected!");
+    bar_.dxc.showDisconnected(files_);
+    alerter_.play(kSoundDisconnected, false);
 }
 
-void TelnetError(Context& ctx, std::string_view message) { status(ctx, std::string(message)); }
-
-void EditSendEnter(Context& ctx, std::string_view text)
-{
-    std::string t(text);
-    t += "\r\n";
-    if (ctx.views.commandToCluster())
-        ctx.ports.cluster.send(t);
-    else
-        ctx.ports.rbn.send(t);
-}
+void ClusterConnection::TelnetError(std::string_view message) { status(std::string(message)); }
 
 }  // namespace korvane

@@ -1,19 +1,38 @@
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "alerts/alerter.h"
+#include "app/ports.h"
+#include "app/serverbar.h"
+#include "app/views.h"
 
 namespace korvane {
 
-struct Context;
+// The cluster connection's handlers: connecting to the selected host of the
+// server bar, disconnecting, and the connection's state events. The server
+// bar's "DXC" controls follow the state.
+class ClusterConnection {
+public:
+    ClusterConnection(ViewModel& views, Connection& connection, Files& files, ServerBar& bar, Alerter& alerter)
+        : views_(views), connection_(connection), files_(files), bar_(bar), alerter_(alerter)
+    {
+    }
 
-// The cluster connection's handlers and the command line.
-void MenuItem6Click(Context& ctx);  // Connect DXC
-void MenuItem7Click(Context& ctx);  // Disconnect DXC
-void TelnetConnect(Context& ctx);
-void TelnetDisconnect(Context& ctx);
-void TelnetError(Context& ctx, std::string_view message);
-// Enter in the command line: text + CR LF to the cluster or the RBN.
-void EditSendEnter(Context& ctx, std::string_view text);
+    void MenuItem6Click();  // Connect DXC
+    void MenuItem7Click();  // Disconnect DXC
+    void TelnetConnect();
+    void TelnetDisconnect();
+    void TelnetError(std::string_view message);
+
+private:
+    void status(std::string text);
+
+    ViewModel& views_;
+    Connection& connection_;
+    Files& files_;
+    ServerBar& bar_;
+    Alerter& alerter_;
+};
 
 }  // namespace korvane

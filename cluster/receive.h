@@ -5,9 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/lineassembler.h"
+#include "app/serverbar.h"
+#include "app/text.h"
+#include "app/views.h"
+
 namespace korvane {
 
-struct Context;
+class ClusterRouter;
 
 // The values cut from one cluster spot line.
 struct ClusterSpot {
@@ -18,9 +23,6 @@ struct ClusterSpot {
     std::int32_t kHz = 0;  // freqText before its first ".", 0 when that is no number
 };
 
-// Every ",", "+" and ":" made a blank.
-std::string removechars(std::string_view s);
-
 // Cuts the fields of one spot line (line is cut to 120 bytes first).
 ClusterSpot cutSpot(std::string_view line);
 
@@ -30,10 +32,18 @@ ClusterSpot cutSpot(std::string_view line);
 enum class LineKind { Spot, Announcement, Wwv, Wcy, Other };
 LineKind lineKindOf(std::string_view line);
 
+// Whether unterminated text is, or may still grow into, a line that starts
+// with one of the heads the receive path looks at ("DX de", "To AL", "WWV d",
+// "WCY d"): such text waits for the next read.
+bool mayBecomeHeadLine(std::string_view text);
+
 // The receive side of the cluster connection.
 class ClusterReceiver {
 public:
-    explicit ClusterReceiver(Context& ctx) : ctx_(ctx) {}
+    ClusterReceiver(ViewModel& views, ClusterRouter& router, ServerBar& bar)
+        : views_(views), router_(router), bar_(bar), lines_(mayBecomeHeadLine)
+    {
+    }
 
     // One data-received event with the bytes of that read (telnet commands
     // already removed). Also run by the TEST page with a pending test line.
@@ -45,31 +55,38 @@ public:
 
     // Unterminated text that may still become a spot line, announcement or
     // bulletin waits for the next read, up to this many bytes.
-    static constexpr std::size_t kMaxKept = 1024;
+    static constexpr std::size_t kMaxKept = LineAssembler::kMaxKept;
 
     // The text kept for the next read (for tests and diagnostics).
-    const std::string& pending() const { return pending_; }
+    const std::string& pending() const { return lines_.pending(); }
 
     // A new connection starts a new stream: what was kept of the last one
     // (part of a line, a CR awaiting its LF) is dropped.
-    void newStream();
+    void newStream() { lines_.newStream(); }
+
+    // The hidden TEST page's line (at most 100 characters), handled by the
+    // next TelnetReceive in place of a read.
+    void setTestLine(std::string line) { testLine_ = std::move(line); }
+    const std::string& testLine() const { return testLine_; }
+
+    // Whether the answer to a show command is being copied into MemoInfo.
+    bool infoCapture() const { return infoCapture_; }
+    void setInfoCapture(bool on) { infoCapture_ = on; }
 
 private:
-    // Where the byte stream stands between reads.
-    struct StreamState {
-        bool endedWithCr = false;  // the last read ended in CR: a LF opening the next read ends the same line
-    };
-
-    void handleOwnRead(std::string text);
-    void handleText(std::string_view text, StreamState& state, bool keepTail);
+    void handleOwnRead(std::string_view text);
+    void handleLines(std::string_view text);
     void handleChunk(std::string_view chunk, LineKind kind);
     void handleSpotChunk(std::string_view chunk);
     void handleOtherChunk(std::string_view chunk, LineKind kind);
+    void readWcyBulletin(std::string_view bulletin);
 
-    Context& ctx_;
-    std::string pending_;  // text after the last line end of earlier reads
-    std::string work_;     // kept text and the new read without bells; reused between reads
-    StreamState stream_;
+    ViewModel& views_;
+    ClusterRouter& router_;
+    ServerBar& bar_;
+    LineAssembler lines_;
+    std::string testLine_;
+    bool infoCapture_ = false;
 };
 
 }  // namespace korvane

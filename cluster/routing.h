@@ -1,10 +1,15 @@
 #pragma once
 
+#include <vector>
+
+#include "alerts/alerter.h"
+#include "app/views.h"
 #include "cluster/receive.h"
+#include "config/alertcfg.h"
+#include "config/pattern.h"
+#include "refs/refs.h"
 
 namespace korvane {
-
-struct Context;
 
 // The guards that keep one spot line from entering a guarded view twice.
 struct RouteGuards {
@@ -16,13 +21,31 @@ struct RouteGuards {
     bool wff = true;
 };
 
-// Pattern routing of one spot line: every rule in file order.
-void routePattern(Context& ctx, const ClusterSpot& spot, RouteGuards& guards);
+// Where a cluster spot line goes: the pattern rules' views and alerts, its
+// band view and the watched-call check, and the DX cue after a chunk.
+class ClusterRouter {
+public:
+    ClusterRouter(ViewModel& views, const std::vector<PatternRule>& rules, const AlertConfig& alerts, Alerter& alerter,
+                  References& refs)
+        : views_(views), rules_(rules), alerts_(alerts), alerter_(alerter), refs_(refs)
+    {
+    }
 
-// Band routing of one spot line: its band view and the watched-call check.
-void routeBand(Context& ctx, const ClusterSpot& spot);
+    // Pattern routing of one spot line: every rule in file order.
+    void routePattern(const ClusterSpot& spot, RouteGuards& guards);
 
-// The spot cue after a chunk of spot lines, given its last line.
-void spotSound(Context& ctx, const ClusterSpot& last);
+    // Band routing of one spot line: its band view and the watched-call check.
+    void routeBand(const ClusterSpot& spot);
+
+    // The spot cue after a chunk of spot lines, given its last line.
+    void spotSound(const ClusterSpot& last);
+
+private:
+    ViewModel& views_;
+    const std::vector<PatternRule>& rules_;
+    const AlertConfig& alerts_;
+    Alerter& alerter_;
+    References& refs_;
+};
 
 }  // namespace korvane

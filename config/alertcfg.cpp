@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/context.h"
 #include "app/text.h"
 #include "app/textfile.h"
 
@@ -42,9 +41,9 @@ std::string_view valueAfter(std::string_view line, std::string_view key)
     return trimmedView(line.substr(key.size()));
 }
 
-void applyLine(Context& ctx, std::string_view line)
+void applyLine(AlertConfigResult& r, std::string_view line)
 {
-    AlertConfig& a = ctx.alerts;
+    AlertConfig& a = r.config;
     for (const auto& sw : kSwitchKeys)
         if (startsWith(line, sw.key))
             a.*sw.on = true;
@@ -53,54 +52,48 @@ void applyLine(Context& ctx, std::string_view line)
     // SOTA rules as "ON".
     if (startsWith(line, "call=")) {
         a.watchedCalls.emplace_back(valueAfter(line, "call="));
-        ctx.addMemoProto(a.watchedCalls.back());
+        r.log.push_back(a.watchedCalls.back());
     }
     if (startsWith(line, "sota=")) {
         a.sotaRules.push_back(upperCased(valueAfter(line, "sota=")));
-        ctx.addMemoProto(a.sotaRules.back());
+        r.log.push_back(a.sotaRules.back());
     }
     if (startsWith(line, "gma=")) {
         a.gmaRules.push_back(upperCased(valueAfter(line, "gma=")));
-        ctx.addMemoProto(a.gmaRules.back());
+        r.log.push_back(a.gmaRules.back());
     }
 }
 
 // One Proto line per watched call: its number, the call and the rest.
-void listWatchedCalls(Context& ctx)
+void listWatchedCalls(AlertConfigResult& r)
 {
-    if (!ctx.views.protoShown())
-        return;
-    const auto& calls = ctx.alerts.watchedCalls;
+    const auto& calls = r.config.watchedCalls;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        const std::string_view entry = calls[i];
-        const auto comma = entry.find(',');
-        const std::string_view head = comma == std::string_view::npos ? std::string_view{} : entry.substr(0, comma);
-        const std::string_view tail = comma == std::string_view::npos ? entry : entry.substr(comma + 1);
+        std::string_view tail = calls[i];
+        const std::string_view head = takeCommaField(tail);
         std::string listing = std::to_string(i);
         listing += " * ";
         listing += head;
         listing += " * ";
         listing += tail;
-        ctx.addMemoProto(std::move(listing));
+        r.log.push_back(std::move(listing));
     }
 }
 
 }  // namespace
 
-void LoadAlertCfg(Context& ctx)
+AlertConfigResult readAlertConfig(std::string_view text)
 {
-    // Every load starts from all switches off: a line removed from the file
-    // turns its switch off at the next reload.
-    ctx.alerts = AlertConfig{};
-    const std::string text = readFileOrThrow(ctx.ports.files, kAlertFile);
+    AlertConfigResult r;
     auto lines = splitLines(text);
     // The reading loop takes a line before it looks for the end of the file,
     // so an empty file still gives one (empty) line.
     if (lines.empty())
         lines.emplace_back();
     for (std::string_view line : lines)
-        applyLine(ctx, line);
-    listWatchedCalls(ctx);
+        applyLine(r, line);
+    listWatchedCalls(r);
+    return r;
 }
 
 }  // namespace korvane

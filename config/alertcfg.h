@@ -1,11 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane {
-
-struct Context;
 
 // kralert.cfg in memory: sixteen switches named after their keys, all off
 // unless a line turns them on, and three lists in file order.
@@ -34,8 +33,13 @@ struct AlertConfig {
 
 inline constexpr const char* kAlertFile = "kralert.cfg";
 
-// Sets every switch off, empties the lists, then reads kralert.cfg. Throws
-// RunError when the file cannot be read.
-void LoadAlertCfg(Context& ctx);
+// What kralert.cfg holds, read from all switches off and empty lists, and the
+// Proto log lines of reading it (the list entries, then one listing line per
+// watched call).
+struct AlertConfigResult {
+    AlertConfig config;
+    std::vector<std::string> log;
+};
+AlertConfigResult readAlertConfig(std::string_view text);
 
 }  // namespace korvane

@@ -1,6 +1,5 @@
 #include "config/pattern.h"
 
-#include "app/context.h"
 #include "app/text.h"
 #include "app/textfile.h"
 
@@ -12,15 +11,7 @@ constexpr std::size_t kFieldWidth = 40;
 
 // The text before the next comma, which is then removed with its comma; empty
 // (and nothing removed) when no comma is left.
-std::string takeField(std::string_view& rest)
-{
-    const auto comma = rest.find(',');
-    if (comma == std::string_view::npos)
-        return {};
-    std::string field(cut(rest.substr(0, comma), kFieldWidth));
-    rest.remove_prefix(comma + 1);
-    return field;
-}
+std::string takeField(std::string_view& rest) { return std::string(cut(takeCommaField(rest), kFieldWidth)); }
 
 bool isRuleLine(std::string_view line) { return line.size() >= 2 && line[0] != '#'; }
 
@@ -37,16 +28,16 @@ PatternRule parsePatternRule(std::string_view line)
     return rule;
 }
 
-void LoadPattern(Context& ctx)
+PatternResult readPatterns(std::string_view text)
 {
-    ctx.rules.clear();
-    const std::string text = readFileOrThrow(ctx.ports.files, kPatternFile);
+    PatternResult r;
     for (std::string_view line : splitLines(text)) {
         if (!isRuleLine(line))
             continue;
-        ctx.rules.push_back(parsePatternRule(upperCased(line)));
-        ctx.addMemoProto(std::string(line));
+        r.rules.push_back(parsePatternRule(upperCased(line)));
+        r.log.emplace_back(line);
     }
+    return r;
 }
 
 PreparedComment::PreparedComment(std::string_view comment) : text_(comment)
@@ -57,19 +48,19 @@ PreparedComment::PreparedComment(std::string_view comment) : text_(comment)
     digitsEnd_ += ' ';
 }
 
-bool matchRule(Context& ctx, const PatternRule& rule, const PreparedComment& comment)
+bool matchRule(ViewModel& views, const PatternRule& rule, const PreparedComment& comment)
 {
     // The trace costs six lines per rule and spot; nothing of it is built
     // while the Proto page is hidden.
-    const bool trace = ctx.views.protoShown();
+    const bool trace = views.protoShown();
     const std::string_view pattern = rule.pattern;
     if (trace) {
         const std::string bar = "|";
-        ctx.addMemoProto(" ");
-        ctx.addMemoProto("RM1: |" + std::string(comment.text()) + bar);
-        ctx.addMemoProto("RM2: |" + std::string(comment.text()) + bar);
-        ctx.addMemoProto("PTN: |" + std::string(pattern) + bar);
-        ctx.addMemoProto("WC2: |" + std::string(comment.digits()) + bar);
+        views.addMemoProto(" ");
+        views.addMemoProto("RM1: |" + std::string(comment.text()) + bar);
+        views.addMemoProto("RM2: |" + std::string(comment.text()) + bar);
+        views.addMemoProto("PTN: |" + std::string(pattern) + bar);
+        views.addMemoProto("WC2: |" + std::string(comment.digits()) + bar);
     }
 
     // Searching the mask with its trailing blank finds whatever the mask alone
@@ -78,7 +69,7 @@ bool matchRule(Context& ctx, const PatternRule& rule, const PreparedComment& com
     if (found == 0)
         found = pos(pattern, comment.digitsEnd());
     if (trace)
-        ctx.addMemoProto("PS1: " + std::to_string(found));
+        views.addMemoProto("PS1: " + std::to_string(found));
 
     if (found == 0) {
         const auto question = pattern.find('?');
@@ -88,7 +79,7 @@ bool matchRule(Context& ctx, const PatternRule& rule, const PreparedComment& com
             for (char letter = 'A'; letter <= 'Z'; ++letter) {
                 trial[question] = letter;
                 if (trace)
-                    ctx.addMemoProto("YPT: " + trial);
+                    views.addMemoProto("YPT: " + trial);
                 found = pos(trial, comment.digits());
                 if (found > 0)
                     break;

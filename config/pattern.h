@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane {
+#include "app/views.h"
 
-struct Context;
+namespace korvane {
 
 // One rule line of krpattern.cfg, upper-cased at load.
 struct PatternRule {
@@ -18,9 +18,12 @@ struct PatternRule {
 
 inline constexpr const char* kPatternFile = "krpattern.cfg";
 
-// Replaces the rule list with the rules of krpattern.cfg. Throws RunError
-// when the file cannot be read (the list then stays empty).
-void LoadPattern(Context& ctx);
+// The rules of krpattern.cfg in file order, and the Proto log line of each.
+struct PatternResult {
+    std::vector<PatternRule> rules;
+    std::vector<std::string> log;
+};
+PatternResult readPatterns(std::string_view text);
 
 // Cuts one rule line (already upper-cased) into its four fields.
 PatternRule parsePatternRule(std::string_view line);
@@ -48,6 +51,6 @@ private:
 // comment, then in its digit mask (with a blank behind); failing that, the
 // first "?" of the pattern is tried with the letters A to Z against the mask.
 // Writes its trace into the Proto log only while that page is shown.
-bool matchRule(Context& ctx, const PatternRule& rule, const PreparedComment& comment);
+bool matchRule(ViewModel& views, const PatternRule& rule, const PreparedComment& comment);
 
 }  // namespace korvane

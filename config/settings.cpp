@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "app/context.h"
-#include "app/errors.h"
 #include "app/text.h"
 #include "app/textfile.h"
 
@@ -33,11 +31,15 @@ const std::array<PageSwitch, 12> kPageSwitches{{
     {"Proto=of", pageOf(ViewId::MemoProto)},
 }};
 
+struct BadInteger {
+    std::string message;
+};
+
 std::int32_t toInt(std::string_view value)
 {
     auto n = parseInt32(value);
     if (!n)
-        throw RunError(invalidIntegerMessage(value));
+        throw BadInteger{invalidIntegerMessage(value)};
     return *n;
 }
 
@@ -73,57 +75,60 @@ const std::array<TextKey, 8> kAddressKeys{{
 
 std::string valueAfter(std::string_view line, std::string_view key) { return trimmed(line.substr(key.size())); }
 
-void applyLine(Context& ctx, std::string_view line)
+void log(SettingsResult& r, std::string text)
+{
+    r.effects.push_back({SettingsEffect::Kind::Log, std::move(text), 0, 0});
+}
+
+void applyLine(SettingsResult& r, std::string_view line)
 {
     for (const auto& sw : kPageSwitches)
         if (startsWith(line, sw.key))
-            ctx.views.hidePage(sw.page);
+            r.effects.push_back({SettingsEffect::Kind::HidePage, {}, sw.page, 0});
 
-    MainSettings& s = ctx.settings;
+    MainSettings& s = r.settings;
     if (startsWith(line, "maxlines=")) {
         s.maxlines = toInt(valueAfter(line, "maxlines="));
-        ctx.views.setCap(s.maxlines);
-        ctx.addMemoProto("maxlines = " + std::to_string(s.maxlines));
+        r.effects.push_back({SettingsEffect::Kind::SetCap, {}, 0, s.maxlines});
+        log(r, "maxlines = " + std::to_string(s.maxlines));
     }
     if (startsWith(line, "rbndxflood=")) {
         s.rbndxflood = toInt(valueAfter(line, "rbndxflood="));
-        ctx.addMemoProto("RBN DX Flood = " + std::to_string(s.rbndxflood));
+        log(r, "RBN DX Flood = " + std::to_string(s.rbndxflood));
     }
     for (const auto& k : kTextKeys) {
         if (startsWith(line, k.key)) {
             s.*k.field = std::string(cut(valueAfter(line, k.key), k.width));
-            ctx.addMemoProto(std::string(k.logLabel) + s.*k.field);
+            log(r, std::string(k.logLabel) + s.*k.field);
         }
     }
     if (startsWith(line, "DXC=")) {
-        ctx.hosts.push_back(valueAfter(line, "DXC="));
-        ctx.addMemoProto(ctx.hosts.back());
+        r.hosts.push_back(valueAfter(line, "DXC="));
+        log(r, r.hosts.back());
     }
     for (const auto& k : kAddressKeys) {
         if (startsWith(line, k.key)) {
             s.*k.field = valueAfter(line, k.key);
-            ctx.addMemoProto(std::string(k.logLabel) + s.*k.field);
+            log(r, std::string(k.logLabel) + s.*k.field);
         }
     }
 }
 
 }  // namespace
 
-void LoadIni(Context& ctx)
+SettingsResult readSettings(std::string_view text, MainSettings base)
 {
-    const std::string text = readFileOrThrow(ctx.ports.files, kSettingsFile);
-    for (std::string_view line : splitLines(text)) {
-        applyLine(ctx, line);
-        ctx.addMemoProto(wireToUtf8(line));
+    SettingsResult r;
+    r.settings = std::move(base);
+    try {
+        for (std::string_view line : splitLines(text)) {
+            applyLine(r, line);
+            log(r, wireToUtf8(line));
+        }
+    } catch (const BadInteger& e) {
+        r.error = e.message;
     }
-
-    LoadAlertCfg(ctx);
-
-    ctx.hostIndex = ctx.hosts.empty() ? -1 : 0;
-
-    // The web pollers' histories are reset here once the pollers exist.
-
-    ctx.views.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + ctx.settings.gmaurl);
+    return r;
 }
 
 }  // namespace korvane

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/catalogue.h"
 
 namespace korvane {
-
-struct Context;
 
 // The values of korvane.cfg. Fields keep their value until a later line with
 // the same key replaces it; absent keys leave 0 or the default.
@@ -34,9 +37,27 @@ struct MainSettings {
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";
 
-// Reads korvane.cfg: page switches, values, the server list; then loads the
-// alert configuration, selects the first server and resets the pollers.
-// Throws RunError on a missing file or a bad integer.
-void LoadIni(Context& ctx);
+// One effect of reading korvane.cfg on the window, in file order: a Proto
+// log line, a hidden page or the line cap. Their order matters: a hidden Proto
+// page drops the log lines after it, and the cap trims the later ones.
+struct SettingsEffect {
+    enum class Kind { Log, HidePage, SetCap };
+    Kind kind = Kind::Log;
+    std::string text;      // Log
+    PageIndex page = 0;    // HidePage
+    std::int32_t cap = 0;  // SetCap
+};
+
+// What korvane.cfg holds: the values (starting from base), the cluster hosts
+// of its DXC= lines, and its effects. A bad integer ends the reading at its
+// line: error then holds the run time's message and everything before it
+// stays read.
+struct SettingsResult {
+    MainSettings settings;
+    std::vector<std::string> hosts;
+    std::vector<SettingsEffect> effects;
+    std::optional<std::string> error;
+};
+SettingsResult readSettings(std::string_view text, MainSettings base = {});
 
 }  // namespace korvane

@@ -1,15 +1,13 @@
-#include "refs/datafile.h"
-
-#include "app/context.h"
 #include "app/errors.h"
+#include "refs/refs.h"
 
 namespace korvane {
 
-std::optional<std::string> readDataFileOrReport(Context& ctx, const std::string& path)
+std::optional<std::string> References::readDataFileOrReport(const std::string& path)
 {
-    auto content = ctx.ports.files.read(path);
+    auto content = files_.read(path);
     if (!content)
-        ctx.ports.errors.report(kFileNotFound);
+        errors_.report(kFileNotFound);
     return content;
 }
 

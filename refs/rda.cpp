@@ -1,9 +1,7 @@
 #include "refs/refs.h"
 
-#include "app/context.h"
 #include "app/text.h"
 #include "app/textfile.h"
-#include "refs/datafile.h"
 
 namespace korvane {
 
@@ -26,12 +24,12 @@ std::string findReference(std::string_view line)
 
 }  // namespace
 
-void addRDAinfo(Context& ctx, std::string_view line)
+void References::addRDAinfo(std::string_view line)
 {
     std::string ref = findReference(line);
     if (ref.empty())
         return;
-    auto content = readDataFileOrReport(ctx, "files/rda_eng.txt");
+    auto content = readDataFileOrReport("files/rda_eng.txt");
     if (!content)
         return;
     // A line with "(" heads a section; a matching line is shown with the
@@ -43,7 +41,7 @@ void addRDAinfo(Context& ctx, std::string_view line)
         if (contains(l, ref)) {
             std::string info = "[";
             info.append(heading).append(" | ").append(trimmedView(l)).append(" ]");
-            ctx.views.appendUncapped(ViewId::MemoRDA, cp1252ToUtf8(info));
+            views_.appendUncapped(ViewId::MemoRDA, cp1252ToUtf8(info));
             return;
         }
     }

@@ -1,10 +1,7 @@
 #include "refs/refs.h"
 
-#include "app/context.h"
 #include "app/text.h"
 #include "app/textfile.h"
-#include "cluster/receive.h"
-#include "refs/datafile.h"
 
 namespace korvane {
 
@@ -14,10 +11,10 @@ bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Brings the comment into the form "DLFF-0001 ..." step by step, logging
 // each stage; returns the reference, or empty when the comment has no "FF-".
-std::string normaliseAndCut(Context& ctx, std::string_view line)
+std::string normaliseAndCut(ViewModel& views, std::string_view line)
 {
     std::string t = " " + removechars(upperCased(copyRange(line, 40, 30)));
-    ctx.addMemoProto("1)" + t);
+    views.addMemoProto("1)" + t);
 
     // 'WFF-DLFF-0001' and 'WFF DLFF-0001': the award's own name goes, the
     // blank before it stays.
@@ -38,7 +35,7 @@ std::string normaliseAndCut(Context& ctx, std::string_view line)
                 t.insert(p + 1, "-");
         }
     }
-    ctx.addMemoProto("2)" + t);
+    views.addMemoProto("2)" + t);
 
     // The prefix is at most three letters before "FF": cut at the first
     // character within them that is not a letter.
@@ -51,7 +48,7 @@ std::string normaliseAndCut(Context& ctx, std::string_view line)
             break;
         }
     }
-    ctx.addMemoProto("3)" + t);
+    views.addMemoProto("3)" + t);
 
     p = pos("FF-", t);
     if (p == 0)
@@ -69,32 +66,20 @@ std::string normaliseAndCut(Context& ctx, std::string_view line)
     return upperCased(ref);
 }
 
-// The text before the next ","; without a "," the field is empty and the
-// text stays whole for the next field.
-std::string_view takeField(std::string_view& rest)
-{
-    auto comma = rest.find(',');
-    if (comma == std::string_view::npos)
-        return {};
-    auto field = rest.substr(0, comma);
-    rest.remove_prefix(comma + 1);
-    return field;
-}
-
 std::string recordLine(std::string_view record)
 {
     std::string_view rest = record;
-    auto f1 = takeField(rest);
-    auto f2 = takeField(rest);
-    auto f3 = takeField(rest);
-    auto f4 = takeField(rest);
-    auto f5 = takeField(rest);
+    auto f1 = takeCommaField(rest);
+    auto f2 = takeCommaField(rest);
+    auto f3 = takeCommaField(rest);
+    auto f4 = takeCommaField(rest);
+    auto f5 = takeCommaField(rest);
     std::string out;
     out.append(f1).append(" | ").append(f2).append(", ").append(f3).append(" | ").append(f4).append(" | ").append(f5);
     // Further fields are shown only when they hold more than blanks or
     // control characters; what follows the last "," is never shown.
     while (rest.find(',') != std::string_view::npos) {
-        auto field = takeField(rest);
+        auto field = takeCommaField(rest);
         if (field > std::string_view(" "))
             out.append(" | ").append(field);
     }
@@ -103,17 +88,17 @@ std::string recordLine(std::string_view record)
 
 }  // namespace
 
-void addWFFinfo(Context& ctx, std::string_view line)
+void References::addWFFinfo(std::string_view line)
 {
-    std::string ref = normaliseAndCut(ctx, line);
+    std::string ref = normaliseAndCut(views_, line);
     if (ref.empty())
         return;
-    auto content = readDataFileOrReport(ctx, "files/wff.csv");
+    auto content = readDataFileOrReport("files/wff.csv");
     if (!content)
         return;
     for (std::string_view l : splitLines(*content)) {
         if (startsWith(l, ref)) {
-            ctx.views.appendUncapped(ViewId::MemoWFF, "[ " + cp1252ToUtf8(recordLine(l)) + " ]");
+            views_.appendUncapped(ViewId::MemoWFF, "[ " + cp1252ToUtf8(recordLine(l)) + " ]");
             return;
         }
     }

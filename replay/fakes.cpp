@@ -7,16 +7,30 @@ void RecordingConnection::connectTo(const std::string& host, int port) { connect
 void ScriptedHttpClient::get(const std::string& url, Done done)
 {
     requested.push_back(url);
+    HttpResult result;
+    result.error = "no answer queued for " + url;
     for (auto& [ending, bodies] : answers) {
         if (url.size() >= ending.size() && url.compare(url.size() - ending.size(), ending.size(), ending) == 0 &&
             !bodies.empty()) {
-            std::string body = std::move(bodies.front());
+            result = HttpResult{true, {}, std::move(bodies.front())};
             bodies.pop_front();
-            done(true, std::move(body));
-            return;
+            break;
         }
     }
-    done(false, {});
+    waiting_.emplace_back(std::move(done), std::move(result));
+}
+
+std::size_t ScriptedHttpClient::deliverAnswers()
+{
+    std::size_t n = 0;
+    while (!waiting_.empty()) {
+        auto [done, result] = std::move(waiting_.front());
+        waiting_.pop_front();
+        ++n;
+        if (done)
+            done(std::move(result));
+    }
+    return n;
 }
 
 std::optional<std::string> MemoryFiles::read(const std::string& path)

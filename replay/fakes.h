@@ -38,15 +38,23 @@ public:
     std::vector<Request> requests;
 };
 
-// Answers each GET at once from a queue of bodies per path ending; an empty
-// queue is a failed fetch.
+// Answers each GET from a queue of bodies per path ending (an empty queue is a
+// failed fetch). Like the real client it never answers inside get(): the
+// answers wait until deliverAnswers() hands them out.
 class ScriptedHttpClient : public HttpClient {
 public:
     void get(const std::string& url, Done done) override;
     void queue(const std::string& pathEnding, std::string body) { answers[pathEnding].push_back(std::move(body)); }
+    // Hands out every waiting answer, including those of GETs made while
+    // answering; returns how many were handed out.
+    std::size_t deliverAnswers();
+    std::size_t waiting() const { return waiting_.size(); }
 
     std::map<std::string, std::deque<std::string>> answers;
     std::vector<std::string> requested;
+
+private:
+    std::deque<std::pair<Done, HttpResult>> waiting_;
 };
 
 class RecordingOpener : public AddressOpener {

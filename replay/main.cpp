@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "replay/replay.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: korvane-replay [--dir DIR] [--cluster FILE] [--rbn FILE] [--sota FILE]... [--gma FILE]...\n"
-    "                      [--chunk-bytes N] [--mute-all] [--mute-rbn]\n";
+    "                      [--chunk-bytes N] [--mute-all] [--mute-rbn]\n"
+    "       korvane-replay --version\n";
 
 }  // namespace
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("korvane-replay %.*s\n", static_cast<int>(korvane::kVersion.size()), korvane::kVersion.data());
             return 0;
         }
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/text.h"
 #include "replay/json.h"
 
 namespace korvane {
@@ -72,13 +73,10 @@ std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunk
         return reads;
     }
     std::size_t start = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\n' || data[i] == '\r') {
-            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-                ++i;
-            reads.push_back(data.substr(start, i + 1 - start));
-            start = i + 1;
-        }
+    for (std::size_t e = findLineEnd(data); e != std::string::npos; e = findLineEnd(data, start)) {
+        const std::size_t end = e + lineEndLength(data, e);
+        reads.push_back(data.substr(start, end - start));
+        start = end;
     }
     if (start < data.size())
         reads.push_back(data.substr(start));
@@ -129,10 +127,12 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
     client.setMuteAll(options.muteAll);
     client.setMuteRbn(options.muteRbn);
     client.FormShow();
+    replay.http.deliverAnswers();
 
     if (clusterData)
         for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes))
             client.TelnetReceive(read);
+    replay.http.deliverAnswers();
     return true;
 }
 
@@ -169,10 +169,10 @@ void appendPage(std::string& out, const ViewModel& views, PageIndex p, bool& fir
 
 std::string replayJson(const Replay& replay)
 {
-    const Context& ctx = replay.client.context();
-    const ViewModel& views = ctx.views;
+    const ServerBar& bar = replay.client.serverBar();
+    const ViewModel& views = replay.client.views();
     std::string out = "{\n  \"caption\": ";
-    appendJsonString(out, ctx.windowCaption);
+    appendJsonString(out, bar.windowCaption);
 
     out += ",\n  \"pages\": [\n    ";
     bool first = true;
@@ -199,15 +199,15 @@ std::string replayJson(const Replay& replay)
     out += "\n  }";
 
     out += ",\n  \"labels\": {\"Label1\": ";
-    appendJsonString(out, ctx.label1);
+    appendJsonString(out, bar.label1);
     out += ", \"Label2\": ";
-    appendJsonString(out, ctx.label2);
+    appendJsonString(out, bar.label2);
     out += ", \"Panel1\": ";
-    out += ctx.panel1Visible ? "true" : "false";
+    out += bar.panel1Visible ? "true" : "false";
     out += "}";
 
     out += ",\n  \"hosts\": ";
-    appendStringArray(out, ctx.hosts);
+    appendStringArray(out, bar.hosts);
 
     out += ",\n  \"sounds\": [";
     first = true;

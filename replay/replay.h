@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/client.h"
 #include "app/textfile.h"
 #include "replay/fakes.h"
+#include "root/client.h"
 
 // The headless replay: start-up loading in a working directory, then a
 // recorded cluster and RBN session fed through the receive handlers.
@@ -44,7 +44,8 @@ struct Replay {
 // (line end included) when chunkBytes is 0.
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes);
 
-// Runs the start-up and feeds the files; returns false when an input file
+// Runs the start-up and feeds the files, handing out the queued HTTP answers
+// after each step; returns false when an input file
 // cannot be read (error is set).
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
 

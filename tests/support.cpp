@@ -6,6 +6,14 @@
 
 namespace korvane::test {
 
+State state(Client& c)
+{
+    ServerBar& bar = c.serverBar();
+    return State{c.views(),        c.settings(), c.rules(),   c.alertConfig(),    bar.hosts,         bar.hostIndex,
+                 bar.dxc,          bar.rbn,      bar.label1,  bar.label2,         bar.panel1Visible, bar.windowCaption,
+                 bar.hostsFocused, c.ports(),    c.alerter(), c.clusterReceiver()};
+}
+
 Harness::Harness() : replay(files) {}
 
 void Harness::basicDir(std::string settings, std::string alerts, std::string patterns)

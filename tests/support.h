@@ -8,6 +8,32 @@
 // A core client on in-memory files and recording ports, for the tests.
 namespace korvane::test {
 
+// The client's state under the names the tests use.
+struct State {
+    ViewModel& views;
+    MainSettings& settings;
+    std::vector<PatternRule>& rules;
+    AlertConfig& alerts;
+    std::vector<std::string>& hosts;
+    int& hostIndex;
+    ConnectionControls& dxc;
+    ConnectionControls& rbnControls;
+    std::string& label1;
+    std::string& label2;
+    bool& panel1Visible;
+    std::string& windowCaption;
+    bool& hostsFocused;
+    const Ports& ports;
+    Alerter& alerter;
+    ClusterReceiver& receiver;
+
+    bool muteAll() const { return alerter.muteAll(); }
+    bool muteRbn() const { return alerter.muteRbn(); }
+    bool infoCapture() const { return receiver.infoCapture(); }
+    const std::string& testLine() const { return receiver.testLine(); }
+};
+State state(Client& client);
+
 struct Harness {
     Harness();
 
@@ -17,9 +43,9 @@ struct Harness {
     // files (empty unless given) and the button pictures.
     void basicDir(std::string settings = "maxlines=500\n", std::string alerts = "", std::string patterns = "");
 
-    Context& ctx() { return replay.client.context(); }
+    State ctx() { return state(replay.client); }
     Client& client() { return replay.client; }
-    ViewModel& views() { return replay.client.context().views; }
+    ViewModel& views() { return replay.client.views(); }
     const std::deque<std::string>& lines(ViewId id) { return views().view(id).lines(); }
     std::vector<std::string> linesOf(ViewId id);
 

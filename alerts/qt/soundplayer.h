@@ -57,7 +57,7 @@ public:
     // Drops the waited sounds still queued and stops the one playing, for
     // "Mute All" pressed while a call is being spelled: the toggle silences
     // what would otherwise still start. Queued cues stay.
-    void silenceWaited();
+    void silenceWaited() override;
 
     // Sounds queued or playing in the queue (the playing cue not counted).
     std::size_t pending() const;

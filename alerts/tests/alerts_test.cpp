@@ -1,4 +1,4 @@
-#include "alerts/alerts.h"
+#include "alerts/alerter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST_P(WatchedCalls, MatchCallBandAndMode)
     h.views().setCap(1000);
     h.ctx().alerts.watchedCalls = c.entries;
     const std::string line = spotLine(std::to_string(c.kHz) + ".0", c.call, c.comment);
-    CheckCalls4Alert(h.ctx(), line, c.call, c.label, 1, c.kHz);
+    h.client().alerter().CheckCalls4Alert(line, c.call, c.label, AlertSource::Cluster, c.kHz);
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V(c.alerts, line));
     // Each alert spells the call once.
     EXPECT_EQ(h.replay.sound.requests.size(), c.alerts * c.call.size());
@@ -102,11 +102,11 @@ TEST(WatchedCalls, ModeWordIsSearchedInCommentColumnsOnly)
     h.ctx().alerts.watchedCalls = {"VP8,ALL,PSK"};
     // "PSK" after column 69 does not count.
     std::string line = spotLine("14070.0", "VP8PJ", "CQ") + " PSK";
-    CheckCalls4Alert(h.ctx(), line, "VP8PJ", "20", 1, 14070);
+    h.client().alerter().CheckCalls4Alert(line, "VP8PJ", "20", AlertSource::Cluster, 14070);
     EXPECT_TRUE(h.linesOf(ViewId::MemoAlerts).empty());
     // A short line takes what is there.
     line = std::string(cut(spotLine("14070.0", "VP8PJ", "PSK31"), 44));
-    CheckCalls4Alert(h.ctx(), line, "VP8PJ", "20", 1, 14070);
+    h.client().alerter().CheckCalls4Alert(line, "VP8PJ", "20", AlertSource::Cluster, 14070);
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{line});
 }
 
@@ -115,8 +115,8 @@ TEST(WatchedCalls, RbnAlertKeepsItsKind)
     Harness h;
     h.views().setCap(1000);
     h.ctx().alerts.watchedCalls = {"N9JR,ALL,ALL"};
-    h.ctx().muteRbn = true;
-    CheckCalls4Alert(h.ctx(), "rbn line", "N9JR", "40", 2, 7007);
+    h.client().setMuteRbn(true);
+    h.client().alerter().CheckCalls4Alert("rbn line", "N9JR", "40", AlertSource::Rbn, 7007);
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"rbn line"});
     EXPECT_TRUE(h.replay.sound.requests.empty());
 }
@@ -150,8 +150,8 @@ TEST(DXAlert, SoundThenAlertsLine)
         SCOPED_TRACE(c.name);
         Harness h;
         h.views().setCap(1000);
-        h.ctx().muteAll = c.muteAll;
-        DXAlert(h.ctx(), c.sound, "the line", c.toAlerts);
+        h.client().setMuteAll(c.muteAll);
+        h.client().alerter().DXAlert(c.sound, "the line", c.toAlerts == 1);
         const auto expected =
             c.file.empty() ? std::vector<Request>{} : std::vector<Request>{{std::string(c.file), true}};
         EXPECT_EQ(h.replay.sound.requests, expected);
@@ -180,13 +180,13 @@ TEST(DXAlert, TheSoundEndsBeforeTheLineIsWritten)
     ScriptedHttpClient http;
     RecordingOpener opener;
     RecordingErrorReport errors;
-    Context ctx(Ports{cluster, rbn, player, http, opener, errors, files});
-    views = &ctx.views;
-    ctx.views.setCap(100);
+    Client client(Ports{cluster, rbn, player, http, opener, errors, files});
+    views = &client.views();
+    client.views().setCap(100);
 
-    DXAlert(ctx, "IOTA", "line", 1);
+    client.alerter().DXAlert("IOTA", "line", true);
     EXPECT_EQ(player.alertsAtPlay, std::vector<std::size_t>{0});
-    EXPECT_EQ(ctx.views.view(ViewId::MemoAlerts).size(), 1u);
+    EXPECT_EQ(client.views().view(ViewId::MemoAlerts).size(), 1u);
 }
 
 }  // namespace

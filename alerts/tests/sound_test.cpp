@@ -1,4 +1,4 @@
-#include "alerts/sound.h"
+#include "alerts/alerter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(PlayCall, SpellsTheCallOneFilePerCharacterWaitingForEach)
 {
     Harness h;
     h.views().setCap(100);
-    PlayCall(h.ctx(), "line", "DL8AW/P", 1);
+    h.client().alerter().PlayCall("line", "DL8AW/P", AlertSource::Cluster);
     EXPECT_EQ(h.replay.sound.requests, spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav",
                                                 "sound/W.wav", "sound/ss.wav", "sound/P.wav"}));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"line"});
@@ -33,7 +33,7 @@ TEST(PlayCall, CharactersAsWritten)
 {
     Harness h;
     h.views().setCap(100);
-    PlayCall(h.ctx(), "line", "ea8-1", 0);
+    h.client().alerter().PlayCall("line", "ea8-1", AlertSource::WebFeed);
     EXPECT_EQ(h.replay.sound.requests,
               spelled({"sound/e.wav", "sound/a.wav", "sound/8.wav", "sound/-.wav", "sound/1.wav"}));
 }
@@ -56,9 +56,9 @@ TEST_P(PlayCallToggles, LineByKindSoundByToggles)
     const ToggleCase& c = GetParam();
     Harness h;
     h.views().setCap(100);
-    h.ctx().muteAll = c.muteAll;
-    h.ctx().muteRbn = c.muteRbn;
-    PlayCall(h.ctx(), "the line", "K1N", c.kind);
+    h.client().setMuteAll(c.muteAll);
+    h.client().setMuteRbn(c.muteRbn);
+    h.client().alerter().PlayCall("the line", "K1N", static_cast<AlertSource>(c.kind));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), c.alertsLine ? V{"the line"} : V{});
     EXPECT_EQ(h.replay.sound.requests,
               c.speaks ? spelled({"sound/K.wav", "sound/1.wav", "sound/N.wav"}) : std::vector<Request>{});
@@ -81,7 +81,7 @@ TEST(PlayCall, EmptyCallWritesTheLineAndPlaysNothing)
     for (int kind : {1, 2}) {
         Harness h;
         h.views().setCap(100);
-        PlayCall(h.ctx(), "line", "", kind);
+        h.client().alerter().PlayCall("line", "", static_cast<AlertSource>(kind));
         EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"line"}) << kind;
         EXPECT_TRUE(h.replay.sound.requests.empty()) << kind;
     }
@@ -90,11 +90,11 @@ TEST(PlayCall, EmptyCallWritesTheLineAndPlaysNothing)
 TEST(Play, ForwardsFileAndWaitingToThePlayer)
 {
     Harness h;
-    play(h.ctx(), kSoundConnected, false);
-    play(h.ctx(), "sound/IOTA.wav", true);
+    h.client().alerter().play(kSoundConnected, false);
+    h.client().alerter().play("sound/IOTA.wav", true);
     // The mute toggles are the callers' business.
-    h.ctx().muteAll = true;
-    play(h.ctx(), kSoundDisconnected, false);
+    h.client().setMuteAll(true);
+    h.client().alerter().play(kSoundDisconnected, false);
     EXPECT_EQ(h.replay.sound.requests,
               (std::vector<Request>{
                   {"sound/connected.wav", false}, {"sound/IOTA.wav", true}, {"sound/disconnected.wav", false}}));

@@ -32,18 +32,7 @@ inline std::string spotLine(std::string_view freq, std::string_view call, std::s
 }
 
 // The fields the receive path cuts from a line.
-inline ClusterSpot spotOf(std::string line)
-{
-    ClusterSpot s;
-    s.line = std::move(line);
-    s.freqText = trimmed(copyRange(s.line, 17, 8));
-    s.call = trimmed(copyRange(s.line, 27, 11));
-    s.comment = removechars(" " + upperCased(trimmedView(copyRange(s.line, 40, 30))));
-    const auto dot = s.freqText.find('.');
-    if (dot != std::string::npos)
-        s.kHz = parseInt32(std::string_view(s.freqText).substr(0, dot)).value_or(0);
-    return s;
-}
+inline ClusterSpot spotOf(const std::string& line) { return cutSpot(line); }
 
 inline ClusterSpot spot(std::string_view freq, std::string_view call, std::string_view comment)
 {

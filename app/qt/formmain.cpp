@@ -20,7 +20,6 @@
 #include <optional>
 
 #include "alerts/qt/soundplayer.h"
-#include "app/client.h"
 #include "app/qt/commandline.h"
 #include "app/qt/errorreport.h"
 #include "app/qt/spotpane.h"
@@ -28,6 +27,7 @@
 #include "cluster/qt/telnetconnection.h"
 #include "feeds/qt/httpclient.h"
 #include "lookups/qt/addressopener.h"
+#include "root/client.h"
 
 namespace korvane {
 
@@ -89,6 +89,7 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
 {
     sound_->setBaseDirectory(workDir);
     client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
+    client_->setMirrorRequest([this] { scheduleMirror(); });
 
     setObjectName(QStringLiteral("FormMain"));
     resize(767, 586);
@@ -154,7 +155,8 @@ void TFormMain::setupMenus()
     connect(about, &QAction::triggered, this, [this] {
         auto* box =
             new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
-                            QStringLiteral("Korvane 2.4.0\nkorvane@users.noreply.invalid"), QMessageBox::Ok, this);
+                            QString::fromUtf8(Client::kCaption) + QStringLiteral("\nkorvane@users.noreply.invalid"),
+                            QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
@@ -334,11 +336,10 @@ void TFormMain::wireConnections()
 
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn1Click(); }); });
     connect(bitBtn2_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn2Click(); }); });
-    connect(toggleBox1_, &QPushButton::toggled, this, [this](bool down) {
-        handle([&] { client_->setMuteAll(down); });
-        if (down)
-            sound_->silenceWaited();
-    });
+    // Mute All reaches the sound player through the core, which silences the
+    // waited sounds still queued when the toggle goes down.
+    connect(toggleBox1_, &QPushButton::toggled, this,
+            [this](bool down) { handle([&] { client_->setMuteAll(down); }); });
     connect(toggleBox2_, &QPushButton::toggled, this,
             [this](bool down) { handle([&] { client_->setMuteRbn(down); }); });
     connect(hosts_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -379,11 +380,7 @@ void TFormMain::showEvent(QShowEvent* event)
         Qt::QueuedConnection);
 }
 
-void TFormMain::handle(const std::function<void()>& body)
-{
-    body();
-    scheduleMirror();
-}
+void TFormMain::handle(const std::function<void()>& body) { client_->enter(body); }
 
 void TFormMain::scheduleMirror()
 {
@@ -505,17 +502,19 @@ void TFormMain::setPicture(QPushButton* button, const std::string& picture, std:
 
 void TFormMain::mirrorWindow()
 {
-    const Context& ctx = client_->context();
+    const ServerBar& ctx = client_->serverBar();
+    if (!client_->serverBar().takeChanges().any())
+        return;
     const QString caption = qs(ctx.windowCaption);
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
     menuItem6_->setEnabled(ctx.dxc.connectEnabled);
     menuItem7_->setEnabled(ctx.dxc.disconnectEnabled);
-    menuItem4_->setEnabled(ctx.rbnControls.connectEnabled);
-    menuItem5_->setEnabled(ctx.rbnControls.disconnectEnabled);
+    menuItem4_->setEnabled(ctx.rbn.connectEnabled);
+    menuItem5_->setEnabled(ctx.rbn.disconnectEnabled);
     setPicture(bitBtn1_, ctx.dxc.picture, shownPicture1_);
-    setPicture(bitBtn2_, ctx.rbnControls.picture, shownPicture2_);
+    setPicture(bitBtn2_, ctx.rbn.picture, shownPicture2_);
 
     const QString l1 = qs(ctx.label1);
     const QString l2 = qs(ctx.label2);

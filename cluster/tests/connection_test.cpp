@@ -275,8 +275,9 @@ TEST(Disconnect, DisconnectsOnlyAConnectedConnection)
 
         EXPECT_EQ(s.h.replay.cluster.disconnects, connected ? 1 : 0);
         EXPECT_EQ(s.h.lines(ViewId::MemoDX).size(), before + (connected ? 1 : 0));
-        if (connected)
+        if (connected) {
             EXPECT_EQ(s.h.lines(ViewId::MemoDX).back(), "Disconnected from server");
+        }
         EXPECT_TRUE(s.h.ctx().dxc.connectEnabled);
         EXPECT_FALSE(s.h.ctx().dxc.disconnectEnabled);
         EXPECT_EQ(s.h.ctx().dxc.picture, "images/green.bmp");

@@ -599,8 +599,9 @@ TEST_P(CareCancel, StopsEveryFurtherTry)
     d.at(2 * kMinute);
     d.disconnected();
     d.lines.clear();
-    if (c.duringATry)
+    if (c.duringATry) {
         ASSERT_TRUE(d.wake());
+    }
     const int connectsBefore = d.connects;
     d.at(d.clock.t + 1);
     d.apply(c.action(d));

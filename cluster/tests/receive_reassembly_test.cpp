@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
 #include "json_reader.h"
 #include "receive_support.h"
 
@@ -25,17 +24,16 @@ using Lines = std::vector<std::string>;
 
 // A receiver on its own context, so that the kept text can be looked at.
 struct Receiver {
-    Receiver() { ctx.views.setCap(100000); }
+    Receiver() { h.views().setCap(100000); }
     Lines dx() const
     {
-        const auto& l = ctx.views.view(ViewId::MemoDX).lines();
+        const auto& l = h.replay.client.views().view(ViewId::MemoDX).lines();
         return {l.begin(), l.end()};
     }
 
-    Harness h;  // for its recording ports
-    Context ctx{Ports{h.replay.cluster, h.replay.rbn, h.replay.sound, h.replay.http, h.replay.opener, h.replay.errors,
-                      h.files}};
-    ClusterReceiver rx{ctx};
+    Harness h;
+    ClusterReceiver& rx = h.client().clusterReceiver();
+    ServerBar& bar = h.client().serverBar();
 };
 
 struct ReadsCase {
@@ -135,11 +133,11 @@ TEST(ReassemblyBulletin, SplitWcyBulletinSetsTheLabelsOnce)
     const std::string wcy = fixtureLine("bulletins.txt", 1);
     r.rx.TelnetReceive(wcy.substr(0, 3));
     r.rx.TelnetReceive(wcy.substr(3, 30));
-    EXPECT_FALSE(r.ctx.panel1Visible);
+    EXPECT_FALSE(r.bar.panel1Visible);
     r.rx.TelnetReceive(wcy.substr(33) + "\r\n");
-    EXPECT_TRUE(r.ctx.panel1Visible);
-    EXPECT_EQ(r.ctx.label1, "wcy 19z:  k=2  a=5");
-    const auto& wcyView = r.ctx.views.view(ViewId::MemoWCY).lines();
+    EXPECT_TRUE(r.bar.panel1Visible);
+    EXPECT_EQ(r.bar.label1, "wcy 19z:  k=2  a=5");
+    const auto& wcyView = r.h.views().view(ViewId::MemoWCY).lines();
     EXPECT_EQ(Lines(wcyView.begin(), wcyView.end()), Lines{wcy});
 }
 
@@ -255,8 +253,9 @@ TEST_P(ChunkSizes, SameRoutingAsOneReadPerLine)
 {
     SessionRun run(GetParam());
     SessionRun perLine(0);
-    for (ViewId id : kLineViews)
+    for (ViewId id : kLineViews) {
         EXPECT_EQ(run.h.linesOf(id), perLine.h.linesOf(id)) << viewSpec(id).name;
+    }
     EXPECT_FALSE(perLine.h.lines(ViewId::Memo20m).empty());
     EXPECT_FALSE(perLine.h.lines(ViewId::MemoAlerts).empty());
     EXPECT_EQ(run.h.ctx().label1, perLine.h.ctx().label1);
@@ -322,7 +321,7 @@ TEST(Reads, LocalEchoNeverJoinsALineTheClusterIsStillSending)
     h.client().TelnetReceive(spot.substr(30) + "\r\n");
 
     EXPECT_EQ(spotLinesOf(h, ViewId::MemoDX), Lines{spot});
-    EXPECT_TRUE(h.ctx().infoCapture);
+    EXPECT_TRUE(h.ctx().infoCapture());
     EXPECT_EQ(h.linesOf(ViewId::MemoInfo), Lines{"sh/dx"});
     EXPECT_EQ(h.linesOf(ViewId::Memo15m), Lines{spot});
 }

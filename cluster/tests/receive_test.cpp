@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "alerts/sound.h"
+#include "alerts/alerter.h"
 #include "receive_support.h"
 
 namespace korvane {
@@ -98,8 +98,9 @@ TEST(Removechars, BlanksCommaPlusAndColon)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""}, {"a,b+c:d", "a b c d"}, {",,++::", "      "}, {"EU-005 ; . / *", "EU-005 ; . / *"}};
-    for (const auto& [in, out] : cases)
+    for (const auto& [in, out] : cases) {
         EXPECT_EQ(removechars(in), out) << in;
+    }
 }
 
 TEST(LineKind, ByTheFirstFiveBytes)
@@ -126,7 +127,7 @@ TEST(ReceiveSpots, OneLineReachesDxViewBandViewAndLog)
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "REPEAT: " + line);
-    EXPECT_TRUE(h.replay.client.context().testLine.empty());
+    EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
 }
 
 TEST(ReceiveSpots, EverySpotLineOfOneReadIsRouted)
@@ -337,7 +338,7 @@ TEST(ReceiveOther, ShowCommandTurnsOnInfoCapture)
         for (const auto& r : c.reads)
             h.client().TelnetReceive(r);
         EXPECT_EQ(h.linesOf(ViewId::MemoInfo), c.info);
-        EXPECT_EQ(h.ctx().infoCapture, !c.info.empty());
+        EXPECT_EQ(h.ctx().infoCapture(), !c.info.empty());
     }
 }
 
@@ -359,7 +360,7 @@ TEST(TestPage, LineIsHandledAsIfReceived)
     startClient(h, "call=TZ4AM,ALL\n");
     const std::string line = fixtureLine("cluster-spots.txt", 10);
     h.client().Button1Click(line);
-    EXPECT_TRUE(h.ctx().testLine.empty());
+    EXPECT_TRUE(h.ctx().testLine().empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), Lines{line});
@@ -376,7 +377,7 @@ TEST(TestPage, LineCutTo100BytesIsStillOneLine)
     line.resize(110, 'x');
     h.client().Button1Click(line);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, 100)});
-    EXPECT_TRUE(h.replay.client.context().testLine.empty());
+    EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
 }
 
 TEST(TestPage, LeavesALineInProgressAlone)

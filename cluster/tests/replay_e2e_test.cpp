@@ -49,7 +49,7 @@ struct ExampleRun {
     }
     V lines(ViewId id)
     {
-        const auto& l = replay.client.context().views.view(id).lines();
+        const auto& l = replay.client.views().view(id).lines();
         return {l.begin(), l.end()};
     }
     // Sound requests as "file" or "file (no wait)".
@@ -81,7 +81,7 @@ TEST(ReplayExample, ExampleRulesUseKnownCategoriesAndShippedSounds)
     ExampleRun run;
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_TRUE(run.replay.errors.messages.empty());
-    const auto& rules = run.replay.client.context().rules;
+    const auto& rules = run.replay.client.rules();
     ASSERT_GE(rules.size(), 30u);
 
     const std::set<std::string> categories = {"DIGITAL", "AURORA", "COTA", "EME", "SAT",   "RDA",   "IOTA",
@@ -96,8 +96,9 @@ TEST(ReplayExample, ExampleRulesUseKnownCategoriesAndShippedSounds)
         EXPECT_FALSE(r.pattern.empty());
         used.insert(r.category);
         // Every sound but <nosound> is shipped, in small letters.
-        if (r.sound != "<NOSOUND>")
+        if (r.sound != "<NOSOUND>") {
             EXPECT_TRUE(run.files.read("sound/" + lowerCased(r.sound) + ".wav").has_value());
+        }
     }
     EXPECT_EQ(used, categories);
 }
@@ -106,7 +107,7 @@ TEST(ReplayExample, ExampleAlertConfiguration)
 {
     ExampleRun run;
     ASSERT_TRUE(run.ok) << run.error;
-    const AlertConfig& a = run.replay.client.context().alerts;
+    const AlertConfig& a = run.replay.client.alertConfig();
     EXPECT_TRUE(a.iota && a.wff && a.sota && a.gma && a.cota && a.alert && a.dx);
     EXPECT_FALSE(a.rda || a.wlota || a.aurora || a.eme || a.sat || a.ms || a.rbn || a.sotacall || a.gmacall);
     EXPECT_EQ(a.watchedCalls, (V{"3Y0J,ALL,ALL", "VP8,20,CW", "FT8WW,ALL,FT8", "E51,80,CW", "D6,ALL,SSB"}));
@@ -115,8 +116,9 @@ TEST(ReplayExample, ExampleAlertConfiguration)
         for (const auto& r : *rules) {
             SCOPED_TRACE(r);
             EXPECT_LE(r.size(), 20u);
-            if (r != "ON")
+            if (r != "ON") {
                 EXPECT_TRUE(contains(r, ",ON"));
+            }
         }
     }
 }
@@ -154,8 +156,9 @@ TEST(ReplayExample, AwardAndModeViews)
         {ViewId::MemoWLOTA, pick(s, {16, 16})},
         {ViewId::MemoDigi, pick(s, {2, 19, 20})},
     };
-    for (const auto& [view, lines] : expected)
+    for (const auto& [view, lines] : expected) {
         EXPECT_EQ(run.lines(view), lines) << viewSpec(view).name;
+    }
 
     V dx;
     for (const auto& l : run.lines(ViewId::MemoDX))
@@ -187,8 +190,9 @@ TEST(ReplayExample, BandViews)
         {ViewId::Memo70cm, pick(s, {14})},
         {ViewId::MemoUHF, {}},
     };
-    for (const auto& [view, lines] : expected)
+    for (const auto& [view, lines] : expected) {
         EXPECT_EQ(run.lines(view), lines) << viewSpec(view).name;
+    }
 }
 
 // Category alerts (switch on, or off with Y) and watched calls, in order.

@@ -32,7 +32,8 @@ public:
 struct Routing {
     Routing() { ctx().views.setCap(100000); }
 
-    Context& ctx() { return replay.client.context(); }
+    test::State ctx() { return test::state(replay.client); }
+    Client& client() { return replay.client; }
     V lines(ViewId id)
     {
         const auto& l = ctx().views.view(id).lines();
@@ -109,15 +110,16 @@ TEST_P(CategoryTable, SwitchOffPutsTheLineIntoItsViewOnly)
     r.rules({rule("N")});
     RouteGuards g;
     const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-    routePattern(r.ctx(), s, g);
+    r.client().clusterRouter().routePattern(s, g);
 
     EXPECT_EQ(viewLines(r), once(s));
     EXPECT_TRUE(r.lines(ViewId::MemoAlerts).empty());
     EXPECT_TRUE(r.sounds().empty());
-    if (GetParam().view)
+    if (GetParam().view) {
         EXPECT_TRUE(r.otherViewsWritten({*GetParam().view}).empty());
-    else
+    } else {
         EXPECT_TRUE(r.otherViewsWritten({}).empty());
+    }
 }
 
 TEST_P(CategoryTable, SwitchOffWithToAlertsAppendsToAlertsDirectly)
@@ -126,7 +128,7 @@ TEST_P(CategoryTable, SwitchOffWithToAlertsAppendsToAlertsDirectly)
     r.rules({rule("Y")});
     RouteGuards g;
     const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-    routePattern(r.ctx(), s, g);
+    r.client().clusterRouter().routePattern(s, g);
 
     EXPECT_EQ(viewLines(r), once(s));
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), V{s.line});
@@ -142,7 +144,7 @@ TEST_P(CategoryTable, SwitchOnCallsTheAlertHandler)
         switchOn(r);
         RouteGuards g;
         const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-        routePattern(r.ctx(), s, g);
+        r.client().clusterRouter().routePattern(s, g);
 
         EXPECT_EQ(viewLines(r), once(s));
         const bool toAlertsSet = toAlerts == "Y";
@@ -163,11 +165,12 @@ TEST_P(CategoryTable, TwoMatchingRulesActOncePerGuard)
     switchOn(r);
     RouteGuards g;
     const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-    routePattern(r.ctx(), s, g);
+    r.client().clusterRouter().routePattern(s, g);
 
     const std::size_t times = GetParam().guarded ? 1 : 2;
-    if (GetParam().view)
+    if (GetParam().view) {
         EXPECT_EQ(r.lines(*GetParam().view), V(times, s.line));
+    }
     EXPECT_EQ(r.lines(ViewId::MemoAlerts).size(), times);
     EXPECT_EQ(r.sounds().size(), GetParam().alertSwitch ? times : 0u);
 }
@@ -179,19 +182,20 @@ TEST_P(CategoryTable, GuardLastsForTheChunk)
     RouteGuards g;
     const ClusterSpot first = spot("14020.0", kCall, "XPAT ONE");
     const ClusterSpot second = spot("14021.0", kCall, "XPAT TWO");
-    routePattern(r.ctx(), first, g);
-    routePattern(r.ctx(), second, g);
+    r.client().clusterRouter().routePattern(first, g);
+    r.client().clusterRouter().routePattern(second, g);
 
     if (!GetParam().view)
         return;
-    if (GetParam().guarded)
+    if (GetParam().guarded) {
         EXPECT_EQ(r.lines(*GetParam().view), V{first.line});
-    else
+    } else {
         EXPECT_EQ(r.lines(*GetParam().view), (V{first.line, second.line}));
+    }
 
     // Fresh guards take the next spot again.
     RouteGuards fresh;
-    routePattern(r.ctx(), second, fresh);
+    r.client().clusterRouter().routePattern(second, fresh);
     EXPECT_EQ(r.lines(*GetParam().view).back(), second.line);
 }
 
@@ -201,7 +205,7 @@ TEST_P(CategoryTable, NoMatchDoesNothing)
     r.rules({rule("Y")});
     switchOn(r);
     RouteGuards g;
-    routePattern(r.ctx(), spot("14020.0", kCall, "NOTHING"), g);
+    r.client().clusterRouter().routePattern(spot("14020.0", kCall, "NOTHING"), g);
     EXPECT_TRUE(r.otherViewsWritten({}).empty());
     EXPECT_TRUE(r.sounds().empty());
 }
@@ -217,7 +221,7 @@ TEST(PatternRouting, RdaOnlyForCallsFromTheUAndRBlocks)
         Routing r;
         r.rules({"RDA,XPAT,RDA,N"});
         RouteGuards g;
-        routePattern(r.ctx(), spot("7020.0", call, "XPAT"), g);
+        r.client().clusterRouter().routePattern(spot("7020.0", call, "XPAT"), g);
         EXPECT_EQ(r.lines(ViewId::MemoRDA).size(), 1u) << call;
     }
     for (std::string_view call : {"DL8AW", "EU1A", "4K9W", "", "ua3zbk"}) {
@@ -225,7 +229,7 @@ TEST(PatternRouting, RdaOnlyForCallsFromTheUAndRBlocks)
         r.rules({"RDA,XPAT,RDA,Y"});
         r.ctx().alerts.rda = true;
         RouteGuards g;
-        routePattern(r.ctx(), spot("7020.0", call, "XPAT"), g);
+        r.client().clusterRouter().routePattern(spot("7020.0", call, "XPAT"), g);
         EXPECT_TRUE(r.lines(ViewId::MemoRDA).empty()) << call;
         EXPECT_TRUE(r.lines(ViewId::MemoAlerts).empty()) << call;
         EXPECT_TRUE(r.sounds().empty()) << call;
@@ -241,7 +245,7 @@ TEST(PatternRouting, SatClosesTheRdaGuard)
         Routing r;
         r.rules({"SAT,XPAT,SAT,N", "RDA,XPAT,RDA,N"});
         RouteGuards g;
-        routePattern(r.ctx(), s, g);
+        r.client().clusterRouter().routePattern(s, g);
         EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
         EXPECT_TRUE(r.lines(ViewId::MemoRDA).empty());
     }
@@ -249,7 +253,7 @@ TEST(PatternRouting, SatClosesTheRdaGuard)
         Routing r;
         r.rules({"RDA,XPAT,RDA,N", "SAT,XPAT,SAT,N"});
         RouteGuards g;
-        routePattern(r.ctx(), s, g);
+        r.client().clusterRouter().routePattern(s, g);
         EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
         EXPECT_EQ(r.lines(ViewId::MemoRDA), V{s.line});
     }
@@ -261,10 +265,10 @@ TEST(PatternRouting, ExampleRulesPutAnRdaSatelliteSpotIntoBothViews)
 {
     Routing r;
     r.files.files["krpattern.cfg"] = test::readSourceFile("example/krpattern.cfg");
-    LoadPattern(r.ctx());
+    r.client().LoadPattern();
     RouteGuards g;
     const ClusterSpot s = spot("145900.0", "RS44", "SAT RDA MO-07");
-    routePattern(r.ctx(), s, g);
+    r.client().clusterRouter().routePattern(s, g);
     EXPECT_EQ(r.lines(ViewId::MemoRDA).front(), s.line);
     EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
 }
@@ -276,7 +280,7 @@ TEST(PatternRouting, CategoryComparedExactly)
     r.ctx().alerts.iota = true;
     RouteGuards g;
     const ClusterSpot s = spot("14260.0", "EA8/DL1X", "XPAT");
-    routePattern(r.ctx(), s, g);
+    r.client().clusterRouter().routePattern(s, g);
     // Only the third rule routes: its line was upper-cased at load.
     EXPECT_EQ(r.lines(ViewId::MemoIOTA), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), V{s.line});
@@ -291,7 +295,7 @@ TEST(PatternRouting, RulesActInFileOrderAcrossCategories)
     r.ctx().alerts.alert = true;
     RouteGuards g;
     const ClusterSpot s = spot("14074.0", "OT6V/P", "FT8 DXPEDITION /P");
-    routePattern(r.ctx(), s, g);
+    r.client().clusterRouter().routePattern(s, g);
     EXPECT_EQ(r.lines(ViewId::MemoSOTA), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoDigi), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), (V{s.line, s.line}));
@@ -302,7 +306,7 @@ TEST(PatternRouting, NoRulesNoRouting)
 {
     Routing r;
     RouteGuards g;
-    routePattern(r.ctx(), spot("14260.0", "EA8/DL1X", "IOTA AF-004"), g);
+    r.client().clusterRouter().routePattern(spot("14260.0", "EA8/DL1X", "IOTA AF-004"), g);
     EXPECT_TRUE(r.otherViewsWritten({}).empty());
     EXPECT_TRUE(r.lines(ViewId::MemoProto).empty());
 }
@@ -312,7 +316,7 @@ TEST(PatternRouting, TraceOnlyWhileProtoShown)
     Routing r;
     r.rules({"IOTA, EU-###,IOTA,Y", "SOTA,/P ,SOTA,N"});
     RouteGuards g;
-    routePattern(r.ctx(), spot("14260.0", "SV1OML", "CQ"), g);
+    r.client().clusterRouter().routePattern(spot("14260.0", "SV1OML", "CQ"), g);
     // Six trace lines for each of the two rules.
     EXPECT_EQ(r.lines(ViewId::MemoProto).size(), 12u);
 
@@ -321,7 +325,7 @@ TEST(PatternRouting, TraceOnlyWhileProtoShown)
     hidden.rules({"IOTA, EU-###,IOTA,Y", "SOTA,/P ,SOTA,N"});
     RouteGuards g2;
     const ClusterSpot s = spot("14260.0", "SV1OML", "IOTA EU-005");
-    routePattern(hidden.ctx(), s, g2);
+    hidden.client().clusterRouter().routePattern(s, g2);
     EXPECT_EQ(hidden.lines(ViewId::MemoIOTA).front(), s.line);
     EXPECT_EQ(hidden.ctx().views.view(ViewId::MemoProto).appendedTotal(), 0u);
 }
@@ -348,8 +352,8 @@ TEST(PatternRouting, EnrichmentFollowsTheViewLineOncePerGuard)
         r.rules({cat + ",REF,X,N", cat + ",-,X,N"});
         RouteGuards g;
         const ClusterSpot s = spot("14260.0", "UA3ZBK", "REF EU-005 RDA MO-07 RFF-0123");
-        routePattern(r.ctx(), s, g);
-        routePattern(r.ctx(), spot("14261.0", "UA3ZBK", "REF EU-005 RDA MO-07 RFF-0123"), g);
+        r.client().clusterRouter().routePattern(s, g);
+        r.client().clusterRouter().routePattern(spot("14261.0", "UA3ZBK", "REF EU-005 RDA MO-07 RFF-0123"), g);
 
         ASSERT_FALSE(r.lines(row.view).empty());
         EXPECT_EQ(r.lines(row.view).front(), s.line);
@@ -384,7 +388,7 @@ TEST_P(BandRouting, PutsTheLineIntoOneBandViewAndChecksWatchedCalls)
     r.ctx().alerts.watchedCalls = {"VP8,ALL", "VP8," + std::string(c.label.empty() ? "NONE" : c.label)};
     ClusterSpot s = spot("1.0", "VP8PJ", "CQ");
     s.kHz = c.kHz;
-    routeBand(r.ctx(), s);
+    r.client().clusterRouter().routeBand(s);
 
     for (ViewId v : kBandViews) {
         SCOPED_TRACE(viewSpec(v).name);
@@ -471,10 +475,10 @@ TEST(BandRouting, WatchedCallAlertIsOfACluster)
 {
     // Kind 1: the Alerts line is written, and "Mute RBN" does not silence it.
     Routing r;
-    r.ctx().muteRbn = true;
+    r.client().setMuteRbn(true);
     r.ctx().alerts.watchedCalls = {"E51,80,CW"};
     const ClusterSpot s = spot("3525.0", "E51DWC", "cq up");
-    routeBand(r.ctx(), s);
+    r.client().clusterRouter().routeBand(s);
     EXPECT_EQ(r.lines(ViewId::Memo80m), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), V{s.line});
     ASSERT_EQ(r.sounds().size(), 6u);
@@ -503,12 +507,12 @@ TEST(SpotSound, PlaysForASpotLineWithDxOnAndNotMuted)
         SCOPED_TRACE(c.name);
         Routing r;
         r.ctx().alerts.dx = c.dx;
-        r.ctx().muteAll = c.muteAll;
-        r.ctx().muteRbn = c.muteRbn;
+        r.client().setMuteAll(c.muteAll);
+        r.client().setMuteRbn(c.muteRbn);
         ClusterSpot s = spot("14020.0", "OR2M", "CW");
         if (!c.lineIsSpot)
             s.line = "\n" + s.line;  // a later line of a chunk begins with its line feed
-        spotSound(r.ctx(), s);
+        r.client().clusterRouter().spotSound(s);
         const auto expected = c.plays ? std::vector<Request>{{"sound/dx.wav", false}} : std::vector<Request>{};
         EXPECT_EQ(r.sounds(), expected);
     }
@@ -518,7 +522,7 @@ TEST(SpotSound, EmptyLastSpotIsSilent)
 {
     Routing r;
     r.ctx().alerts.dx = true;
-    spotSound(r.ctx(), ClusterSpot{});
+    r.client().clusterRouter().spotSound(ClusterSpot{});
     EXPECT_TRUE(r.sounds().empty());
 }
 

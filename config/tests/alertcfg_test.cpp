@@ -51,7 +51,7 @@ struct Loaded {
     {
         h.views().setCap(100000);
         h.file("kralert.cfg", std::move(text));
-        ok = h.client().guarded([&] { LoadAlertCfg(h.ctx()); });
+        ok = h.client().guarded([&] { h.client().LoadAlertCfg(); });
     }
     const AlertConfig& a() { return h.ctx().alerts; }
     Harness h;
@@ -175,7 +175,7 @@ TEST(AlertCfg, NoProtoLinesWhileProtoIsHidden)
     h.views().setCap(100);
     h.views().hidePage(pageOf(ViewId::MemoProto));
     h.file("kralert.cfg", "call=3Y0J,ALL,ALL\nsota=on\n");
-    LoadAlertCfg(h.ctx());
+    h.client().LoadAlertCfg();
     EXPECT_EQ(h.ctx().alerts.watchedCalls.size(), 1u);
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
 }
@@ -209,8 +209,9 @@ TEST(AlertCfg, MissingFileAtReloadTurnsEverythingOffAndReports)
     EXPECT_EQ(h.replay.errors.messages, V{"File not found"});
     EXPECT_TRUE(switchesOn(h.ctx().alerts).empty());
     EXPECT_TRUE(h.ctx().alerts.watchedCalls.empty());
-    for (const auto& line : h.linesOf(ViewId::MemoDX))
+    for (const auto& line : h.linesOf(ViewId::MemoDX)) {
         EXPECT_NE(line, "*** kralert.cfg reloaded");
+    }
 }
 
 }  // namespace

@@ -131,8 +131,9 @@ TEST(LoadPattern, MissingFileLeavesNoRulesAndNoConfirmation)
     h.client().MenuItem2Click();
     EXPECT_TRUE(h.ctx().rules.empty());
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
-    for (const auto& l : h.linesOf(ViewId::MemoDX))
+    for (const auto& l : h.linesOf(ViewId::MemoDX)) {
         EXPECT_NE(l, "*** krpattern.cfg reloaded");
+    }
 }
 
 // ---- Matching ----
@@ -144,7 +145,7 @@ struct MatchFixture {
     {
         PatternRule rule;
         rule.pattern = std::string(pattern);
-        return matchRule(h.ctx(), rule, PreparedComment(comment));
+        return matchRule(h.views(), rule, PreparedComment(comment));
     }
     std::vector<std::string> proto() { return h.linesOf(ViewId::MemoProto); }
     Harness h;
@@ -181,9 +182,9 @@ TEST_P(Matching, FindsThePatternAndTracesTheSearch)
     EXPECT_EQ(proto[3], "PTN: |" + std::string(c.pattern) + "|");
     EXPECT_EQ(proto[4], "WC2: |" + mask + "|");
     EXPECT_EQ(proto[5], c.ps1);
-    if (c.firstYpt.empty())
+    if (c.firstYpt.empty()) {
         EXPECT_EQ(proto.size(), 6u);
-    else {
+    } else {
         ASSERT_GE(proto.size(), 7u);
         EXPECT_EQ(proto[6], c.firstYpt);
     }
@@ -243,7 +244,7 @@ TEST(Matching, RuleIsNotChangedByTheTrial)
     MatchFixture f;
     PatternRule rule;
     rule.pattern = "ON?#";
-    EXPECT_TRUE(matchRule(f.h.ctx(), rule, PreparedComment(" QRV FROM ONA1")));
+    EXPECT_TRUE(matchRule(f.h.views(), rule, PreparedComment(" QRV FROM ONA1")));
     EXPECT_EQ(rule.pattern, "ON?#");
 }
 

@@ -22,10 +22,14 @@ void QtHttpClient::get(const std::string& url, Done done)
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = manager_->get(request);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        const bool ok = reply->error() == QNetworkReply::NoError;
+        HttpResult result;
+        result.ok = reply->error() == QNetworkReply::NoError;
+        if (!result.ok)
+            result.error = reply->errorString().toStdString();
         const QByteArray body = reply->readAll();
+        result.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
         reply->deleteLater();
-        done(ok, std::string(body.constData(), static_cast<std::size_t>(body.size())));
+        done(std::move(result));
     });
 }
 

@@ -40,7 +40,7 @@ TEST_P(IotaTest, FindsTheReferenceAndAddsTheFirstMatchingDataLine)
 {
     const auto& c = GetParam();
     std::string line = spotLine(c.comment);
-    addIOTAinfo(h.ctx(), line);
+    h.client().references().addIOTAinfo(line);
 
     auto proto = h.linesOf(ViewId::MemoProto);
     if (std::string(c.ref).empty()) {
@@ -58,10 +58,11 @@ TEST_P(IotaTest, FindsTheReferenceAndAddsTheFirstMatchingDataLine)
         EXPECT_EQ(proto[0], t + "<=== IOTA Reference identified ===> " + c.ref);
     }
     auto iota = h.linesOf(ViewId::MemoIOTA);
-    if (std::string(c.info).empty())
+    if (std::string(c.info).empty()) {
         EXPECT_TRUE(iota.empty());
-    else
+    } else {
         EXPECT_EQ(iota, std::vector<std::string>{c.info});
+    }
     EXPECT_TRUE(h.replay.errors.messages.empty());
 }
 
@@ -90,8 +91,8 @@ TEST(Iota, ReferenceBeyondTheCommentColumnsIsNotSeen)
     test::RefsHarness h;
     h.ctx().settings.iotafile = "iota.csv";
     h.file("files/iota.csv", kIotaData);
-    addIOTAinfo(h.ctx(), spotLine(std::string(30, 'X')) + " EU-005");
-    addIOTAinfo(h.ctx(), "DX de DL1XYZ: 14025.0 EU-005");
+    h.client().references().addIOTAinfo(spotLine(std::string(30, 'X')) + " EU-005");
+    h.client().references().addIOTAinfo("DX de DL1XYZ: 14025.0 EU-005");
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
     EXPECT_TRUE(h.linesOf(ViewId::MemoIOTA).empty());
 }
@@ -107,7 +108,7 @@ TEST(Iota, MissingFileIsALogLineAndNoError)
         test::RefsHarness h;
         h.ctx().settings.iotafile = c.iotafile;
         h.file("files/iota.csv", kIotaData);
-        addIOTAinfo(h.ctx(), spotLine("EU-005"));
+        h.client().references().addIOTAinfo(spotLine("EU-005"));
         auto proto = h.linesOf(ViewId::MemoProto);
         ASSERT_EQ(proto.size(), 2u);
         EXPECT_EQ(proto[1], std::string("FILE NOT FOUND ") + c.iotafile);
@@ -121,7 +122,7 @@ TEST(Iota, DataInWindows1252IsShownAsUtf8)
     test::RefsHarness h;
     h.ctx().settings.iotafile = "iota.csv";
     h.file("files/iota.csv", "EU-030,OZ,F\xe6r\xf8 \x96 R\xe9union\n");
-    addIOTAinfo(h.ctx(), spotLine("EU-030"));
+    h.client().references().addIOTAinfo(spotLine("EU-030"));
     EXPECT_EQ(h.linesOf(ViewId::MemoIOTA),
               std::vector<std::string>{"[EU-030 | OZ | F\u00e6r\u00f8 \u2013 R\u00e9union ]"});
 }
@@ -134,7 +135,7 @@ TEST(Iota, ReferenceLineIsAddedWithoutTheCap)
     h.file("files/iota.csv", kIotaData);
     std::string line = spotLine("EU-005");
     h.views().append(ViewId::MemoIOTA, line);
-    addIOTAinfo(h.ctx(), line);
+    h.client().references().addIOTAinfo(line);
     EXPECT_EQ(h.linesOf(ViewId::MemoIOTA), (std::vector<std::string>{line, "[EU-005 | G | Great Britain ]"}));
 }
 
@@ -143,7 +144,7 @@ TEST(Iota, NothingIsLoggedWhileTheProtoPageIsHidden)
     test::RefsHarness h;
     h.views().hidePage(pageOf(ViewId::MemoProto));
     h.ctx().settings.iotafile = "nosuch.csv";
-    addIOTAinfo(h.ctx(), spotLine("EU-005"));
+    h.client().references().addIOTAinfo(spotLine("EU-005"));
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
     EXPECT_TRUE(h.linesOf(ViewId::MemoIOTA).empty());
 }

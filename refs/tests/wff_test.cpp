@@ -36,7 +36,7 @@ TEST_P(WffTest, NormalisesTheCommentAndShowsTheRecordOfTheReference)
     const auto& c = GetParam();
     test::RefsHarness h;
     h.file("files/wff.csv", kWffData);
-    addWFFinfo(h.ctx(), spotLine(c.comment));
+    h.client().references().addWFFinfo(spotLine(c.comment));
 
     auto proto = h.linesOf(ViewId::MemoProto);
     ASSERT_EQ(proto.size(), 3u);
@@ -46,10 +46,11 @@ TEST_P(WffTest, NormalisesTheCommentAndShowsTheRecordOfTheReference)
     EXPECT_EQ(proto[2].substr(0, 2 + std::string(c.afterCut).size()), std::string("3)") + c.afterCut);
 
     auto wff = h.linesOf(ViewId::MemoWFF);
-    if (std::string(c.info).empty())
+    if (std::string(c.info).empty()) {
         EXPECT_TRUE(wff.empty());
-    else
+    } else {
         EXPECT_EQ(wff, std::vector<std::string>{c.info});
+    }
     EXPECT_TRUE(h.replay.errors.messages.empty());
 }
 
@@ -79,7 +80,7 @@ TEST(Wff, LogLinesShowEachStage)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", kWffData);
-    addWFFinfo(h.ctx(), spotLine("wff,dlff 0001"));
+    h.client().references().addWFFinfo(spotLine("wff,dlff 0001"));
     std::string pad(17, ' ');
     EXPECT_EQ(h.linesOf(ViewId::MemoProto), (std::vector<std::string>{
                                                 "1) WFF DLFF 0001" + pad,
@@ -110,7 +111,7 @@ TEST(Wff, RecordLayout)
         SCOPED_TRACE(c.name);
         test::RefsHarness h;
         h.file("files/wff.csv", std::string("XXFF-0001,other\n") + c.record + "\n");
-        addWFFinfo(h.ctx(), spotLine("DLFF-0001"));
+        h.client().references().addWFFinfo(spotLine("DLFF-0001"));
         EXPECT_EQ(h.linesOf(ViewId::MemoWFF), std::vector<std::string>{c.info});
     }
 }
@@ -119,7 +120,7 @@ TEST(Wff, FirstLineBeginningWithTheReferenceWins)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", "DLFF-00010,first,a,b,c,\nDLFF-0001,second,a,b,c,\n");
-    addWFFinfo(h.ctx(), spotLine("DLFF-0001"));
+    h.client().references().addWFFinfo(spotLine("DLFF-0001"));
     EXPECT_EQ(h.linesOf(ViewId::MemoWFF), std::vector<std::string>{"[ DLFF-00010 | first, a | b | c ]"});
 }
 
@@ -127,7 +128,7 @@ TEST(Wff, ReferenceMustBeginTheLine)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", " DLFF-0001,indented,a,b,c,\nX,DLFF-0001,a,b,c,\n");
-    addWFFinfo(h.ctx(), spotLine("DLFF-0001"));
+    h.client().references().addWFFinfo(spotLine("DLFF-0001"));
     EXPECT_TRUE(h.linesOf(ViewId::MemoWFF).empty());
 }
 
@@ -135,7 +136,7 @@ TEST(Wff, NamesInWindows1252AreShownAsUtf8)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", "OZFF-0042,Nationalpark Th\xf8, Sk\xe6rb\xe6k,OZ,EU,\x93Lake\x94,\n");
-    addWFFinfo(h.ctx(), spotLine("OZFF-0042"));
+    h.client().references().addWFFinfo(spotLine("OZFF-0042"));
     EXPECT_EQ(h.linesOf(ViewId::MemoWFF),
               std::vector<std::string>{
                   "[ OZFF-0042 | Nationalpark Th\u00f8,  Sk\u00e6rb\u00e6k | OZ | EU | \u201cLake\u201d ]"});
@@ -146,19 +147,19 @@ TEST(Wff, NamesInWindows1252AreShownAsUtf8)
 TEST(Wff, MissingFileIsReportedOncePerCallAndTheCallReturns)
 {
     test::RefsHarness h;
-    addWFFinfo(h.ctx(), spotLine("DLFF-0001"));
+    h.client().references().addWFFinfo(spotLine("DLFF-0001"));
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).size(), 3u);
     EXPECT_TRUE(h.linesOf(ViewId::MemoWFF).empty());
 
-    addWFFinfo(h.ctx(), spotLine("IFF-0001"));
+    h.client().references().addWFFinfo(spotLine("IFF-0001"));
     EXPECT_EQ(h.replay.errors.messages, (std::vector<std::string>{"File not found", "File not found"}));
 }
 
 TEST(Wff, NoReferenceOpensNoFile)
 {
     test::RefsHarness h;
-    addWFFinfo(h.ctx(), spotLine("CQ TEST"));
+    h.client().references().addWFFinfo(spotLine("CQ TEST"));
     EXPECT_TRUE(h.replay.errors.messages.empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).size(), 3u);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/version.h"
 #include "json_reader.h"
 #include "replay/json.h"
 #include "support.h"
@@ -47,8 +48,9 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
                                               "opened", "errors"}));
 
     ASSERT_EQ(d["views"].object().size(), kViewCount);
-    for (const auto& v : viewCatalogue())
+    for (const auto& v : viewCatalogue()) {
         EXPECT_NO_THROW(d["views"][v.name]) << v.name;
+    }
 
     ASSERT_EQ(d["pages"].array().size(), kPageCount);
     const auto& first = d["pages"][0];
@@ -61,8 +63,9 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
             sawWlota = true;
             EXPECT_EQ(p["caption"].str(), "W&LOTA");
         }
-        if (p["page"].str() == "TabSheet58")
+        if (p["page"].str() == "TabSheet58") {
             EXPECT_FALSE(p["visible"].boolean());
+        }
     }
     EXPECT_TRUE(sawWlota);
     EXPECT_FALSE(d["hosts"].array().empty());
@@ -77,6 +80,13 @@ TEST(ReplayTool, ReportsStartUpFailuresInTheDocument)
     auto doc = parseJson(out);
     ASSERT_TRUE(doc);
     EXPECT_EQ((*doc)["errors"].strings(), std::vector<std::string>{"File not found"});
+}
+
+TEST(ReplayTool, PrintsTheBuildsVersion)
+{
+    auto [out, status] = runTool("--version");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "korvane-replay " + std::string(kVersion) + "\n");
 }
 
 TEST(ReplayTool, RejectsBadArguments)

@@ -463,8 +463,9 @@ TEST_P(DecodeEncoded, AllFramesAndTheSound)
             const int s = samples[i * e.channels + c];
             peak = std::max(peak, std::abs(s));
             // ADPCM needs a few samples to find the signal's step size.
-            if (i >= 64)
+            if (i >= 64) {
                 ASSERT_NEAR(s / 32768.0, tone(i), e.tolerance) << "frame " << i << " channel " << c;
+            }
         }
     }
     EXPECT_GT(peak, 15000) << "the tone at half scale, not silence";
@@ -479,8 +480,9 @@ TEST_P(DecodeEncoded, CutFilesPlayAsFarAsTheyGo)
          {std::size_t{0}, std::size_t{10}, std::size_t{44}, std::size_t{100}, bytes.size() / 2, bytes.size() - 1}) {
         SCOPED_TRACE(cut);
         auto sound = decodeSound(std::string_view(bytes).substr(0, cut));
-        if (sound)
+        if (sound) {
             EXPECT_LT(sound->frames(), kFrames + 1100);
+        }
     }
     auto half = decodeSound(std::string_view(bytes).substr(0, bytes.size() / 2));
     ASSERT_TRUE(half);

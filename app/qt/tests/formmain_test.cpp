@@ -24,10 +24,10 @@
 #include <gtest/gtest.h>
 
 #include "alerts/qt/soundplayer.h"
-#include "app/client.h"
 #include "app/qt/spotpane.h"
 #include "app/views.h"
 #include "cluster/qt/tests/testserver.h"
+#include "root/client.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -168,8 +168,9 @@ TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
     const QStringList captions{"DX",        "Awards",    "HF",     "VHF", "WWV",   "ALL",
                                "*GMAwatch", "SOTAwatch", "Alerts", "RBN", "Infos", "TEST"};
     ASSERT_EQ(main->count(), captions.size());
-    for (int i = 0; i < main->count(); ++i)
+    for (int i = 0; i < main->count(); ++i) {
         EXPECT_EQ(main->tabText(i), captions[i]);
+    }
     EXPECT_FALSE(w.tabVisible(kTestPage));
     ASSERT_NE(w.child<QLineEdit>("Edit1"), nullptr);
     EXPECT_EQ(w.child<QPushButton>("Button1")->text(), "OK");
@@ -409,14 +410,16 @@ TEST_P(SelectPage, ThroughTheTabWidgetRunsTheSelectionRules)
     w.form.mirror();
     const ViewSpec& spec = viewSpec(c.written);
     ASSERT_EQ(w.tabText(pageOf(c.written)), qs(spec.marker));
-    if (spec.marksGroup)
+    if (spec.marksGroup) {
         ASSERT_EQ(w.tabText(pageOf(spec.group)), qs(groupSpec(spec.group).marker));
+    }
 
     for (const auto& page : c.selected)
         w.select(page);
 
-    for (const auto& [page, caption] : c.captions)
+    for (const auto& [page, caption] : c.captions) {
         EXPECT_EQ(w.tabText(page), caption) << page;
+    }
     EXPECT_EQ(w.child<QLineEdit>("EditSend")->isVisible(), c.commandLine);
     EXPECT_EQ(w.child<QLineEdit>("EditSend")->isEnabled(), c.commandLine);
 }
@@ -567,7 +570,7 @@ TEST(FormMainErrors, IdenticalMessagesFoldIntoOneBoxWithACount)
 {
     WorkDir dir;
     Window w(dir);
-    ErrorReport& errors = w.client().context().ports.errors;
+    ErrorReport& errors = w.client().ports().errors;
     errors.report("File not found");
     errors.report("File not found");
     EXPECT_TRUE(openBoxes().empty());  // never shown inside the handler
@@ -597,7 +600,7 @@ TEST(FormMainErrors, MessageTextIsNeverMarkup)
 {
     WorkDir dir;
     Window w(dir);
-    w.client().context().ports.errors.report("\"<b>12</b>\" is an invalid integer");
+    w.client().ports().errors.report("\"<b>12</b>\" is an invalid integer");
     ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
     EXPECT_EQ(openBoxes().front()->textFormat(), Qt::PlainText);
 }
@@ -628,7 +631,7 @@ TEST(FormMainErrors, MessageBytesShowAsCharacters)
     Window w(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.client().context().ports.errors.report(c.message);
+        w.client().ports().errors.report(c.message);
         ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
         EXPECT_EQ(openBoxes().front()->text(), c.shown);
         for (QMessageBox* box : openBoxes())
@@ -675,7 +678,7 @@ TEST(FormMainCluster, ConnectTypeAndReceive)
     type(editSend, "sh/dx");
     EXPECT_TRUE(editSend->text().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.received == "sh/dx\r\n"; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.client().context().infoCapture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.client().clusterReceiver().infoCapture(); }));
 
     const std::string spot = "DX de W3LPL:     14037.4  TZ4AM        Heard in PA                    1832Z";
     server.write(spot + "\r\n");
@@ -705,8 +708,9 @@ TEST(FormMainCluster, PasswordTypedWhileTheServerEchoesIsNeitherShownNorKept)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.received.find("hunter2\r\n") != std::string::npos; }));
     QTest::qWait(50);
     w.form.mirror();
-    for (const ViewSpec& v : viewCatalogue())
+    for (const ViewSpec& v : viewCatalogue()) {
         EXPECT_FALSE(w.form.pane(v.id)->toPlainText().contains(QStringLiteral("hunter2"))) << v.name;
+    }
     pressKey(editSend, Qt::Key_Up);
     EXPECT_EQ(editSend->text(), "n0call");
 
@@ -753,16 +757,16 @@ TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
     WorkDir dir;
     Window w(dir);
     w.child<QPushButton>("ToggleBox1")->click();
-    EXPECT_TRUE(w.client().context().muteAll);
+    EXPECT_TRUE(w.client().alerter().muteAll());
     w.child<QPushButton>("ToggleBox2")->click();
-    EXPECT_TRUE(w.client().context().muteRbn);
+    EXPECT_TRUE(w.client().alerter().muteRbn());
     w.child<QPushButton>("ToggleBox1")->click();
-    EXPECT_FALSE(w.client().context().muteAll);
+    EXPECT_FALSE(w.client().alerter().muteAll());
     w.child<QComboBox>("Hosts")->setCurrentIndex(1);
-    EXPECT_EQ(w.client().context().hostIndex, 1);
+    EXPECT_EQ(w.client().serverBar().hostIndex, 1);
 
     // A WCY bulletin shows the panel with its figures.
-    Context& ctx = w.client().context();
+    ServerBar& ctx = w.client().serverBar();
     ctx.label1 = "wcy 18z:  k=2  a=8";
     ctx.label2 = "sfi=68   au=no";
     ctx.panel1Visible = true;

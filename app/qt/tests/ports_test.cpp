@@ -60,12 +60,13 @@ TEST_P(HttpGet, ReportsSuccessAndBodyLater)
     HttpServer server(c.response);
     QtHttpClient http;
     std::optional<std::pair<bool, std::string>> result;
-    http.get(server.url("/gma_spots.csv"), [&](bool ok, std::string body) { result.emplace(ok, std::move(body)); });
+    http.get(server.url("/gma_spots.csv"), [&](HttpResult r) { result.emplace(r.ok, std::move(r.body)); });
     EXPECT_FALSE(result.has_value());  // never inside get()
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
     EXPECT_EQ(result->first, c.ok);
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(result->second, c.body);
+    }
     EXPECT_TRUE(server.request.starts_with("GET /gma_spots.csv HTTP/1.1\r\n")) << server.request;
 }
 
@@ -89,7 +90,7 @@ TEST(HttpGetFailure, RefusedConnectionIsAFailure)
     }
     QtHttpClient http;
     std::optional<bool> ok;
-    http.get("http://127.0.0.1:" + std::to_string(port) + "/spots.php", [&](bool o, std::string) { ok = o; });
+    http.get("http://127.0.0.1:" + std::to_string(port) + "/spots.php", [&](HttpResult r) { ok = r.ok; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }));
     EXPECT_FALSE(*ok);
 }

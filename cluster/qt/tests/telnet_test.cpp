@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/client.h"
 #include "app/textfile.h"
 #include "cluster/qt/tests/testserver.h"
 #include "replay/fakes.h"
+#include "root/client.h"
 #include "support.h"
 
 namespace korvane {
@@ -67,6 +67,7 @@ struct Recorder {
                 reads.emplace_back(t);
                 data += t;
             },
+            nullptr,
         });
     }
     bool has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
@@ -120,12 +121,13 @@ struct ClientOnTelnet {
             [this] { client.TelnetDisconnect(); },
             [this](const std::string& m) { client.TelnetError(m); },
             [this](std::string_view t) { client.TelnetReceive(t); },
+            nullptr,
         });
         client.FormShow();
     }
     std::vector<std::string> memoDx() const
     {
-        const auto& l = client.context().views.view(ViewId::MemoDX).lines();
+        const auto& l = client.views().view(ViewId::MemoDX).lines();
         return {l.begin(), l.end()};
     }
 
@@ -206,8 +208,9 @@ TEST_P(Negotiation, IsAnsweredAndNeverReachesTheData)
     // The marker shows that everything before it has been read.
     s.server.write("<end>");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("<end>"); }));
-    if (!c.answer.empty())
+    if (!c.answer.empty()) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.received.size() >= c.answer.size(); }));
+    }
     QTest::qWait(20);
     EXPECT_EQ(s.rec.data, c.data + "<end>");
     EXPECT_EQ(s.server.received, c.answer);
@@ -345,7 +348,8 @@ TEST(TelnetBurst, ArrivesInBoundedPiecesInOrderAndTimersRunBetweenThem)
     std::size_t largest = 0;
     QObject::connect(&mirror, &QTimer::timeout, [&] { ++ticksSincePiece; });
     std::string data;
-    s.conn.setHandlers({nullptr, nullptr, nullptr, [&](std::string_view t) {
+    s.conn.setHandlers({nullptr, nullptr, nullptr,
+                        [&](std::string_view t) {
                             if (pieces++ > 0 && ticksSincePiece == 0)
                                 ++piecesAfterNoTick;
                             ticksSincePiece = 0;
@@ -354,7 +358,8 @@ TEST(TelnetBurst, ArrivesInBoundedPiecesInOrderAndTimersRunBetweenThem)
                             if (!mirror.isActive())
                                 mirror.start();
                             QThread::msleep(2);
-                        }});
+                        },
+                        nullptr});
     // Run as the program's own event loop runs (qWaitFor pauses between passes).
     QEventLoop loop;
     QTimer check;
@@ -402,7 +407,8 @@ TEST_P(TelnetMidBurst, NothingOfTheOldConnectionArrivesAfterIt)
                                 s.conn.connectTo("127.0.0.1", second.port());
                             else
                                 s.conn.disconnect();
-                        }});
+                        },
+                        nullptr});
     s.server.write(burst);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pieces > 0; }));
     if (GetParam().reconnect) {
@@ -565,6 +571,7 @@ TEST(TelnetEvents, HandlersAreNeverNested)
                 s.conn.send("again\r\n");
             --depth;
         },
+        nullptr,
     });
     s.server.write("hello\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return reads >= 2; }));

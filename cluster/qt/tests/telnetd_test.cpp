@@ -140,6 +140,7 @@ TEST_F(RealTelnetd, NegotiationIsAnsweredAndOnlyTextReachesTheReceiver)
         [&] { events.push_back("disconnected"); },
         [&](const std::string& m) { events.push_back("error: " + m); },
         [&](std::string_view t) { data += t; },
+        nullptr,
     });
     ASSERT_TRUE(connect(conn, events));
     EXPECT_TRUE(QTest::qWaitFor([&] { return data.find(kSpots.back()) != std::string::npos; }, 5000)) << data;
@@ -162,9 +163,10 @@ TEST_F(RealTelnetd, NegotiationIsAnsweredAndOnlyTextReachesTheReceiver)
     EXPECT_EQ(sent.size(), answered.size() * 3) << "the client sent something besides answers";
     const std::set<std::pair<int, int>> answers(answered.begin(), answered.end());
     for (const auto& request : asked)
-        if (request.first == TELNET_WILL || request.first == TELNET_DO)
+        if (request.first == TELNET_WILL || request.first == TELNET_DO) {
             EXPECT_TRUE(answers.count(expectedAnswer(request)))
                 << "request " << request.first << " " << request.second << " not answered as expected";
+        }
     EXPECT_TRUE(answers.count({TELNET_WONT, TELNET_TELOPT_TTYPE}));
 }
 

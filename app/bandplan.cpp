@@ -1,4 +1,4 @@
-#include "cluster/bandplan.h"
+#include "app/bandplan.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/client.h"
+#include "root/client.h"
 
 #include <gtest/gtest.h>
 

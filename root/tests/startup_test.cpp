@@ -1,4 +1,4 @@
-#include "app/client.h"
+#include "root/client.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(StartUp, WithAllFilesPresent)
     Harness h;
     h.basicDir("maxlines=50\nDXC=a.example:7300\nDXC=b.example:23\n", "dx=on\n", "IOTA, EU-###,IOTA,Y\n");
     h.client().FormShow();
-    const Context& c = h.ctx();
+    const test::State c = h.ctx();
     EXPECT_TRUE(h.replay.errors.messages.empty());
     EXPECT_EQ(c.windowCaption, "Korvane 2.4.0");
     EXPECT_TRUE(c.dxc.connectEnabled);

@@ -1,4 +1,4 @@
-#include "cluster/bandplan.h"
+#include "app/bandplan.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,9 @@ TEST(Chkbandplan, NamedEdgesAndGaps)
         {21070, "xxx"}, {21150, "xxx"},  {24921, "xxx"},      {24929, "xxx"},
         {28070, "xxx"}, {28225, "xxx"},  {2147483647, "xxx"}, {-2147483647 - 1, "xxx"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(chkbandplan(c.kHz), c.label) << c.kHz;
+    }
 }
 
 // Bands of the feed rules: whole MHz first, then whole kHz.
@@ -97,8 +98,9 @@ void expectBand(const std::string& qrg, std::string_view band)
     EXPECT_TRUE(chkqrg(qrg, ruleFor(band)));
     // Without the ",ON" marker nothing passes.
     EXPECT_FALSE(chkqrg(qrg, "CW," + std::string(band) + ",OFF"));
-    if (band != "XXX")
+    if (band != "XXX") {
         EXPECT_FALSE(chkqrg(qrg, ruleFor("XXX")));
+    }
 }
 
 TEST(Chkqrg, EveryBoundOfBothTables)
@@ -142,8 +144,9 @@ TEST(Chkqrg, NamedCases)
         {"MHz160", "1", "160M,ON", true},
         {"MarkerAnywhere", "14", ",ON 20M,", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(chkqrg(c.qrg, c.rule), c.result) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "app/lineassembler.h"
+
+#include "app/text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kBell = '\a';
+
+}  // namespace
+
+std::string_view LineAssembler::take(std::string_view read)
+{
+    std::string_view text = read;
+    if (!pending_.empty() || read.find(kBell) != std::string_view::npos) {
+        work_.assign(pending_);
+        for (char c : read)
+            if (c != kBell)
+                work_ += c;
+        pending_.clear();
+        text = work_;
+    }
+
+    // A CR that ended the previous read and a LF that opens this one are one
+    // line end.
+    if (endedWithCr_ && !text.empty()) {
+        if (text.front() == '\n')
+            text.remove_prefix(1);
+        endedWithCr_ = false;
+    }
+    if (text.empty())
+        return {};
+
+    const std::size_t lastEnd = findLastLineEnd(text);
+    const bool hasLineEnd = lastEnd != std::string_view::npos;
+    const std::size_t tailStart = hasLineEnd ? lastEnd + 1 : 0;
+    const std::string_view tail = text.substr(tailStart);
+    const bool keep = !tail.empty() && tail.size() <= kMaxKept && keepTail_ && keepTail_(tail);
+    if (keep)
+        pending_.assign(tail);
+    endedWithCr_ = hasLineEnd && lastEnd + 1 == text.size() && text.back() == '\r';
+    return keep ? text.substr(0, tailStart) : text;
+}
+
+void LineAssembler::newStream()
+{
+    pending_.clear();
+    endedWithCr_ = false;
+}
+
+std::string LineAssembler::withoutBells(std::string_view text)
+{
+    std::string r(text);
+    std::erase(r, kBell);
+    return r;
+}
+
+}  // namespace korvane

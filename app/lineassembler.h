@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// Puts the lines of a telnet byte stream back together across reads. Bells
+// are removed; CR LF, a lone CR and a lone LF each end a line, and a CR that
+// ends one read with a LF opening the next is one line end. Text after the
+// last line end of a read is kept for the next read when the caller's
+// predicate says it may still grow into a line worth waiting for (and it is
+// at most kMaxKept bytes); otherwise it is handed out at once.
+//
+//   LineAssembler lines([](std::string_view tail) { return startsWith(tail, "DX de"); });
+//   std::string_view ready = lines.take(read);   // whole lines, and any tail not kept
+//   for (std::size_t i = 0; i < ready.size();) { ... findLineEnd / lineEndLength ... }
+class LineAssembler {
+public:
+    using KeepTail = std::function<bool(std::string_view tail)>;
+
+    static constexpr std::size_t kMaxKept = 1024;
+
+    explicit LineAssembler(KeepTail keepTail) : keepTail_(std::move(keepTail)) {}
+
+    // One read of the stream. Returns the text to handle now: the kept text of
+    // earlier reads and this read, bells removed, up to the last line end (the
+    // line ends included), followed by the unterminated tail when it is not
+    // kept. The view is valid until the next call. The kept text is settled
+    // before this returns, so a failure while handling the text leaves the
+    // next read in step.
+    std::string_view take(std::string_view read);
+
+    // A new connection starts a new stream: what was kept of the last one
+    // (part of a line, a CR awaiting its LF) is dropped.
+    void newStream();
+
+    // The text kept for the next read.
+    const std::string& pending() const { return pending_; }
+
+    // Text that is a whole read of its own (a test line, a local echo) with
+    // its bells removed; it takes no part in the stream.
+    static std::string withoutBells(std::string_view text);
+
+private:
+    KeepTail keepTail_;
+    std::string pending_;       // text after the last line end of earlier reads
+    std::string work_;          // kept text and the new read without bells; reused between reads
+    bool endedWithCr_ = false;  // the last read ended in CR: a LF opening the next read ends the same line
+};
+
+}  // namespace korvane

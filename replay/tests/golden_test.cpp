@@ -1,0 +1,50 @@
+// The replay of the example session, compared byte for byte with the output
+// kept under golden/. Any change in what the replay prints for the same input
+// shows up here; a deliberate change rewrites the golden file with the tool.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support.h"
+
+namespace korvane {
+namespace {
+
+struct GoldenCase {
+    const char* name;
+    const char* args;
+    const char* golden;
+};
+
+const GoldenCase kGoldenCases[] = {
+    {"LinePerRead", "", "replay/tests/golden/example-session.json"},
+    {"SevenBytesPerRead", "--chunk-bytes 7", "replay/tests/golden/example-session-chunk7.json"},
+    {"MuteAll", "--mute-all", "replay/tests/golden/example-session-mute-all.json"},
+};
+
+class ReplayGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ReplayGolden, PrintsTheKeptOutput)
+{
+    const GoldenCase& c = GetParam();
+    const std::string cmd = std::string(KORVANE_REPLAY) + " --dir " + test::sourcePath("example") + " --cluster " +
+                            test::sourcePath("cluster/tests/data/session-awards.txt") + " " + c.args;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(out == test::readSourceFile(c.golden)) << "the replay's output differs from " << c.golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleSession, ReplayGolden, testing::ValuesIn(kGoldenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,215 @@
+#include "root/client.h"
+
+#include <exception>
+
+#include "app/errors.h"
+#include "app/text.h"
+#include "app/textfile.h"
+
+namespace korvane {
+
+Client::Client(Ports ports)
+    : ports_(ports), http_(*this, ports.http), alerter_(ports.sound, views_, alertConfig_),
+      references_(views_, ports.files, ports.errors, settings_),
+      clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
+      clusterReceiver_(views_, clusterRouter_, bar_),
+      clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_)
+{
+}
+
+bool Client::guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const RunError& e) {
+        ports_.errors.report(e.what());
+        return false;
+    } catch (const std::exception& e) {
+        // Any other failure ends the handler the same way: the program keeps
+        // running with what was done before.
+        ports_.errors.report(e.what());
+        return false;
+    }
+}
+
+bool Client::enter(const std::function<void()>& handler)
+{
+    const bool ok = guarded(handler);
+    if (mirrorRequest_)
+        mirrorRequest_();
+    return ok;
+}
+
+void Client::EnteringHttp::get(const std::string& url, Done done)
+{
+    http_.get(url, [&client = client_, done = std::move(done)](HttpResult result) {
+        client.enter([&] { done(std::move(result)); });
+    });
+}
+
+void Client::LoadIni()
+{
+    const std::string text = readFileOrThrow(ports_.files, kSettingsFile);
+    SettingsResult r = readSettings(text, settings_);
+    // The effects in file order, then the values: a bad integer stops the
+    // reading at its line with everything before it applied.
+    for (const SettingsEffect& e : r.effects) {
+        switch (e.kind) {
+        case SettingsEffect::Kind::Log:
+            views_.addMemoProto(e.text);
+            break;
+        case SettingsEffect::Kind::HidePage:
+            views_.hidePage(e.page);
+            break;
+        case SettingsEffect::Kind::SetCap:
+            views_.setCap(e.cap);
+            break;
+        }
+    }
+    settings_ = std::move(r.settings);
+    bar_.hosts.insert(bar_.hosts.end(), r.hosts.begin(), r.hosts.end());
+    if (r.error)
+        throw RunError(*r.error);
+
+    LoadAlertCfg();
+
+    bar_.hostIndex = bar_.hosts.empty() ? -1 : 0;
+
+    // The web pollers' histories are reset here once the pollers exist.
+
+    views_.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + settings_.gmaurl);
+}
+
+void Client::LoadAlertCfg()
+{
+    // Every load starts from all switches off: a line removed from the file
+    // turns its switch off at the next reload.
+    alertConfig_ = AlertConfig{};
+    const std::string text = readFileOrThrow(ports_.files, kAlertFile);
+    AlertConfigResult r = readAlertConfig(text);
+    alertConfig_ = std::move(r.config);
+    for (std::string& line : r.log)
+        views_.addMemoProto(std::move(line));
+}
+
+void Client::LoadPattern()
+{
+    rules_.clear();
+    const std::string text = readFileOrThrow(ports_.files, kPatternFile);
+    PatternResult r = readPatterns(text);
+    rules_ = std::move(r.rules);
+    for (std::string& line : r.log)
+        views_.addMemoProto(std::move(line));
+}
+
+void Client::FormShow()
+{
+    guarded([this] {
+        // The button pictures are files of the working directory; a missing
+        // one fails this step like any file.
+        bar_.showStartUp(kCaption, ports_.files);
+        views_.setCommandToCluster(true);
+        clusterReceiver_.setInfoCapture(false);
+        rbnInfoCapture_ = false;
+        views_.hidePage(kTestPage);
+        LoadIni();
+        LoadPattern();
+        // The SOTA and GMA polls join here when the feed pollers land.
+        bar_.hostsFocused = true;
+    });
+}
+
+void Client::MenuItem2Click()
+{
+    guarded([this] {
+        rules_.clear();
+        LoadPattern();
+        views_.appendUncapped(ViewId::MemoDX, "*** krpattern.cfg reloaded");
+    });
+}
+
+void Client::MenuItem1Click()
+{
+    guarded([this] {
+        alertConfig_.watchedCalls.clear();
+        alertConfig_.sotaRules.clear();
+        alertConfig_.gmaRules.clear();
+        LoadAlertCfg();
+        views_.appendUncapped(ViewId::MemoDX, "*** kralert.cfg reloaded");
+    });
+}
+
+void Client::MenuItem6Click()
+{
+    guarded([this] { clusterConnection_.MenuItem6Click(); });
+}
+
+void Client::MenuItem7Click()
+{
+    guarded([this] { clusterConnection_.MenuItem7Click(); });
+}
+
+void Client::BitBtn1Click()
+{
+    if (bar_.dxc.clickConnects)
+        MenuItem6Click();
+    else
+        MenuItem7Click();
+}
+
+void Client::BitBtn2Click()
+{
+    if (bar_.rbn.clickConnects)
+        MenuItem4Click();
+    else
+        MenuItem5Click();
+}
+
+void Client::TelnetConnect()
+{
+    clusterReceiver_.newStream();
+    guarded([this] { clusterConnection_.TelnetConnect(); });
+}
+
+void Client::TelnetDisconnect()
+{
+    guarded([this] { clusterConnection_.TelnetDisconnect(); });
+}
+
+void Client::TelnetError(std::string_view message)
+{
+    guarded([this, message] { clusterConnection_.TelnetError(message); });
+}
+
+void Client::TelnetReceive(std::string_view received)
+{
+    guarded([this, received] { clusterReceiver_.TelnetReceive(received); });
+}
+
+void Client::TelnetEcho(std::string_view echoed)
+{
+    guarded([this, echoed] { clusterReceiver_.localEcho(echoed); });
+}
+
+void Client::EditSendKeyPress(std::string_view text)
+{
+    guarded([this, text] {
+        std::string t(text);
+        t += "\r\n";
+        if (views_.commandToCluster())
+            ports_.cluster.send(t);
+        else
+            ports_.rbn.send(t);
+    });
+}
+
+void Client::Button1Click(std::string_view edit1)
+{
+    std::string t(edit1);
+    t += '\r';
+    clusterReceiver_.setTestLine(std::string(cut(t, 100)));
+    TelnetReceive({});
+}
+
+}  // namespace korvane

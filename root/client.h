@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "alerts/alerter.h"
+#include "app/ports.h"
+#include "app/serverbar.h"
+#include "app/version.h"
+#include "app/views.h"
+#include "cluster/connection.h"
+#include "cluster/receive.h"
+#include "cluster/routing.h"
+#include "config/alertcfg.h"
+#include "config/pattern.h"
+#include "config/settings.h"
+#include "refs/refs.h"
+
+namespace korvane {
+
+// The composition root of the main window: owns the shared state (views,
+// server bar, configuration) and every subsystem, wires them together and
+// runs every handler to its end. A failure (RunError or any other exception)
+// raised inside a handler ends that handler and goes to the error report;
+// what the handler did before stays.
+class Client {
+public:
+    explicit Client(Ports ports);
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // The window caption: "Korvane " and the version.
+    static constexpr const char* kCaption = "Korvane " KORVANE_VERSION;
+
+    // The one entry path of every port event (socket, timer, HTTP answer,
+    // sound finished, menu, key): runs the handler, sends any failure to the
+    // error report and asks the shell for a mirror. Returns false on failure.
+    bool enter(const std::function<void()>& handler);
+    // Set once by the shell: called after every entered event.
+    void setMirrorRequest(std::function<void()> request) { mirrorRequest_ = std::move(request); }
+
+    // Runs one handler body, reporting a failure (without a mirror request).
+    bool guarded(const std::function<void()>& body);
+
+    // The start-up sequence, run once when the window is first shown.
+    void FormShow();
+
+    // Menus.
+    void MenuItem2Click();    // File > Reload Patterns
+    void MenuItem1Click();    // File > Reload Alert cfg
+    void MenuItem6Click();    // Connections > Connect DXC
+    void MenuItem7Click();    // Connections > Disconnect DXC
+    void BitBtn1Click();      // the "DXC" button: connect or disconnect
+    void MenuItem4Click() {}  // Connections > Connect RBN (with the RBN client)
+    void MenuItem5Click() {}  // Connections > Disconnect RBN (with the RBN client)
+    void BitBtn2Click();      // the "RBN" button: connect or disconnect
+    void MenuItem9Click() {}  // Web > SOTAmap (with the lookups)
+
+    // The poll timers (filled in by the web feed pollers).
+    void Timer1Timer() {}
+    void Timer2Timer() {}
+
+    // The cluster connection's events.
+    void TelnetConnect();
+    void TelnetDisconnect();
+    void TelnetError(std::string_view message);
+    void TelnetReceive(std::string_view received);
+    // The local echo of what was sent on the cluster connection.
+    void TelnetEcho(std::string_view echoed);
+
+    // The command line: Enter sends text + CR LF to the cluster or the RBN.
+    void EditSendKeyPress(std::string_view text);
+    // The hidden TEST page's "OK" with the text of Edit1.
+    void Button1Click(std::string_view edit1);
+
+    // The server bar and the page controls.
+    void hostSelected(int index) { bar_.hostIndex = index; }
+    void setMuteAll(bool down) { alerter_.setMuteAll(down); }
+    void setMuteRbn(bool down) { alerter_.setMuteRbn(down); }
+    void pageSelected(PageIndex page) { views_.pageSelected(page); }
+    void entered(ViewModel::EnterTarget target) { views_.entered(target); }
+
+    // The state the shell mirrors and the replay prints.
+    ViewModel& views() { return views_; }
+    const ViewModel& views() const { return views_; }
+    ServerBar& serverBar() { return bar_; }
+    const ServerBar& serverBar() const { return bar_; }
+
+    // The ports, for wiring subsystems; http() is the port whose answers
+    // enter through enter().
+    const Ports& ports() const { return ports_; }
+    HttpClient& http() { return http_; }
+
+    // The configuration as loaded, and the subsystems (for tests and tools).
+    MainSettings& settings() { return settings_; }
+    std::vector<PatternRule>& rules() { return rules_; }
+    AlertConfig& alertConfig() { return alertConfig_; }
+    Alerter& alerter() { return alerter_; }
+    References& references() { return references_; }
+    ClusterRouter& clusterRouter() { return clusterRouter_; }
+    ClusterReceiver& clusterReceiver() { return clusterReceiver_; }
+    const ClusterReceiver& clusterReceiver() const { return clusterReceiver_; }
+    ClusterConnection& clusterConnection() { return clusterConnection_; }
+    bool rbnInfoCapture() const { return rbnInfoCapture_; }
+
+    // Loading the configuration files of the working directory. Each throws
+    // RunError("File not found") when its file cannot be read, and the
+    // invalid-integer message on a bad integer in korvane.cfg.
+    void LoadIni();       // korvane.cfg, then kralert.cfg; selects the first host
+    void LoadAlertCfg();  // kralert.cfg
+    void LoadPattern();   // krpattern.cfg
+
+private:
+    // The HTTP port handed to subsystems: every answer enters through enter().
+    class EnteringHttp : public HttpClient {
+    public:
+        EnteringHttp(Client& client, HttpClient& http) : client_(client), http_(http) {}
+        void get(const std::string& url, Done done) override;
+
+    private:
+        Client& client_;
+        HttpClient& http_;
+    };
+
+    Ports ports_;
+    EnteringHttp http_;
+    std::function<void()> mirrorRequest_;
+
+    // Shared state.
+    ViewModel views_;
+    ServerBar bar_;
+    MainSettings settings_;
+    std::vector<PatternRule> rules_;
+    AlertConfig alertConfig_;
+    bool rbnInfoCapture_ = false;
+
+    // Subsystems, in the order they depend on each other.
+    Alerter alerter_;
+    References references_;
+    ClusterRouter clusterRouter_;
+    ClusterReceiver clusterReceiver_;
+    ClusterConnection clusterConnection_;
+};
+
+}  // namespace korvane
