@@ -107,7 +107,14 @@ std::optional<Span> wordAt(const std::vector<Char>& chars, int column)
     return w;
 }
 
-Selection nothingSelected(const ClickedLine& click) { return {click.line, click.column < 1 ? 1 : click.column, 0}; }
+// No word: the caret goes to the clicked column, at most just past the end
+// of the line.
+Selection nothingSelected(const ClickedLine& click, std::size_t lineLength)
+{
+    const long end = static_cast<long>(lineLength) + 1;
+    const long at = click.column < 1 ? 1 : (click.column > end ? end : click.column);
+    return {click.line, static_cast<int>(at), 0};
+}
 
 // An address, or nothing when it is not a web page.
 void addAddress(LookupAction& a, std::string address)
@@ -169,7 +176,7 @@ TakenText selectedWord(const ClickedLine& click)
     const auto chars = charactersOf(click.text);
     const auto w = wordAt(chars, click.column);
     if (!w)
-        return {"", nothingSelected(click)};
+        return {"", nothingSelected(click, chars.size())};
     return {std::string(slice(click.text, chars, w->first, w->last)),
             {click.line, static_cast<int>(w->first) + 1, static_cast<int>(w->last - w->first)}};
 }
@@ -179,7 +186,7 @@ TakenText selectedReference(const ClickedLine& click, bool upperCase)
     const auto chars = charactersOf(click.text);
     const auto w = wordAt(chars, click.column);
     if (!w)
-        return {"", nothingSelected(click)};
+        return {"", nothingSelected(click, chars.size())};
     // The user sees twelve characters from the word's start, but never the
     // next line; the text is the first word in them.
     const std::size_t shown = std::min(kReferenceLength, chars.size() - w->first);
@@ -358,6 +365,27 @@ std::string_view screenLineOf(const std::deque<std::string>& texts, int n)
         before += lines;
     }
     return {};
+}
+
+int columnAt(std::string_view line, int utf16Index)
+{
+    const auto chars = charactersOf(line);
+    int units = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        units += chars[i].cp > 0xFFFF ? 2 : 1;
+        if (utf16Index < units)
+            return static_cast<int>(i) + 1;
+    }
+    return static_cast<int>(chars.size()) + 1;
+}
+
+int utf16Index(std::string_view line, int column)
+{
+    const auto chars = charactersOf(line);
+    int units = 0;
+    for (std::size_t i = 0; i < chars.size() && static_cast<int>(i) + 1 < column; ++i)
+        units += chars[i].cp > 0xFFFF ? 2 : 1;
+    return units;
 }
 
 namespace {

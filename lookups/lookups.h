@@ -106,7 +106,8 @@ LookupKind lookupKindOf(ViewId view);
 // The word under the pointer: the run of characters around the clicked one
 // that holds no blank, line break or other control character. Clicking a
 // blank, past the end of the line or on a line that does not exist takes
-// nothing: an empty text and an empty selection at the clicked column.
+// nothing: an empty text and an empty selection at the clicked column (at
+// most one past the line's last character).
 TakenText selectedWord(const ClickedLine& click);
 
 // Twelve characters from the start of the word under the pointer, never past
@@ -155,6 +156,15 @@ std::string_view commandSafe(std::string_view text);
 std::string_view screenLineOf(const std::deque<std::string>& texts, int n);
 // Screen line n (from 1) of one text.
 std::string_view screenLineOf(std::string_view text, int n);
+
+// Columns and UTF-16 positions within one line, for a toolkit that counts
+// text in UTF-16 units (a character beyond U+FFFF takes two). columnAt gives
+// the column of the character that holds UTF-16 position index (from 0);
+// utf16Index the position (from 0) where column starts. Both stop at the end
+// of the line: past it, one more than the last column or the line's UTF-16
+// length.
+int columnAt(std::string_view line, int utf16Index);
+int utf16Index(std::string_view line, int column);
 
 std::ostream& operator<<(std::ostream& os, const Selection& s);
 std::ostream& operator<<(std::ostream& os, const LookupAction& a);

@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"LastWordOfTheLine", kSpotLine, 71, "1234Z", 67, 5},
                       WordCase{"OnABlankTakesNothing", kSpotLine, 38, "", 38, 0},
                       WordCase{"PastTheEndTakesNothing", "DL1ABC", 7, "", 7, 0},
-                      WordCase{"FarPastTheEnd", "DL1ABC", 500, "", 500, 0},
+                      WordCase{"FarPastTheEnd", "DL1ABC", 500, "", 7, 0},
                       WordCase{"ColumnZeroTakesNothing", "DL1ABC", 0, "", 1, 0}, WordCase{"EmptyLine", "", 1, "", 1, 0},
                       WordCase{"TabEndsAWord", "DL1ABC\tEA8XYZ", 9, "EA8XYZ", 8, 6},
                       WordCase{"OtherControlsEndAWord", "DL1\x1b[2JABC", 2, "DL1", 1, 3},
                       WordCase{"CrLfEndsTheLine", "DL1ABC\r\nEA8XYZ", 4, "DL1ABC", 1, 6},
-                      WordCase{"NothingAfterTheLineBreak", "DL1ABC\r\nEA8XYZ", 9, "", 9, 0},
+                      WordCase{"NothingAfterTheLineBreak", "DL1ABC\r\nEA8XYZ", 9, "", 7, 0},
                       WordCase{"LoneLfEndsTheLine", "DL1ABC\nEA8XYZ", 3, "DL1ABC", 1, 6},
                       WordCase{"LoneCrEndsTheLine", "DL1ABC\rEA8XYZ", 3, "DL1ABC", 1, 6},
                       WordCase{"ColumnsCountCharacters", "Zürich DL1ABC", 9, "DL1ABC", 8, 6},
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"TwelveCharactersNotBytes", "äöüäöüäöüäöüxyz", 1, true, "äöüäöüäöüäöü", 1, 12},
                       ReferenceCase{"OnlyAsciiLettersUpperCased", "dl/äb-001", 1, true, "DL/äB-001", 1, 9},
                       ReferenceCase{"OnABlankTakesNothing", "EU-005  x", 7, true, "", 7, 0},
-                      ReferenceCase{"PastTheEndTakesNothing", "EU-005", 9, true, "", 9, 0}),
+                      ReferenceCase{"PastTheEndTakesNothing", "EU-005", 9, true, "", 7, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- double clicks ------------------------------------------------------------
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"BandViewCall", ViewId::Memo20m, kSpotLine, 28, kBoth,
                   opens({5, 28, 10}, "http://cty.example.org/info/cty.php?call=EA8%2FDL1ABC&loc=JO31")},
         ClickCase{"DxPastTheEndOpensAnEmptyCall", ViewId::MemoDX, "DX de X:", 20, kNone,
-                  opens({5, 20, 0}, "http://cty.example.org/info/cty.php?call=&loc=JO31")},
+                  opens({5, 9, 0}, "http://cty.example.org/info/cty.php?call=&loc=JO31")},
         ClickCase{"DxOnNothing", ViewId::MemoDX, "   ", 2, kNone,
                   opens({5, 2, 0}, "http://cty.example.org/info/cty.php?call=&loc=JO31")},
         ClickCase{"DxOddCharactersEncoded", ViewId::MemoDX, "x a&b#c?d/e%f=g+h y", 5, kNone,
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"WatchCallOnTheLastWordStopsAtTheLineEnd", ViewId::MemoSOTAwatch, "x dl1abc\r\nsh/dx", 4, kBoth,
                   sends({5, 3, 6}, {"sh/dx dl1abc\r\n"}, {"sh/dx dl1abc\r\n"}, 0, "dl1abc")},
         ClickCase{"WatchOnNothing", ViewId::MemoSOTAwatch, kWatchLine, 200, kClusterOnly,
-                  sends({5, 200, 0}, {"sh/dx \r\n"}, {}, 1, "")}),
+                  sends({5, 65, 0}, {"sh/dx \r\n"}, {}, 1, "")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DoubleClick, TheThirteenCallViewsShareOneAction)
@@ -441,6 +441,7 @@ TEST(SafeForms, TheNextLineIsNeverPartOfACallOrReference)
             for (const auto& n : a->notices)
                 EXPECT_EQ(n.text.find("OTHER"), std::string::npos) << n.text;
             ASSERT_TRUE(a->selection.has_value());
+            EXPECT_LE(a->selection->start, 18);
             if (a->selection->length > 0)
                 EXPECT_LE(a->selection->start + a->selection->length - 1, 17);
         }
@@ -460,6 +461,21 @@ TEST(ScreenLines, CountLinesAsThePaneShowsThem)
     EXPECT_EQ(screenLineOf(std::deque<std::string>{}, 1), "");
     EXPECT_EQ(screenLineOf("a\r\n\r\nb", 3), "b");
     EXPECT_EQ(screenLineOf("a\r\n\r\nb", 2), "");
+}
+
+TEST(Utf16Positions, MapToCharacterColumnsAndBack)
+{
+    // "a", "ü" (two bytes, one unit), "😀" (four bytes, two units), "b"
+    const std::string line = "a\xC3\xBC\xF0\x9F\x98\x80"
+                             "b";
+    const std::vector<int> columnOfIndex{1, 2, 3, 3, 4, 5, 5};
+    for (std::size_t i = 0; i < columnOfIndex.size(); ++i)
+        EXPECT_EQ(columnAt(line, static_cast<int>(i)), columnOfIndex[i]) << "index " << i;
+    const std::vector<int> indexOfColumn{0, 0, 1, 2, 4, 5, 5};
+    for (std::size_t c = 0; c < indexOfColumn.size(); ++c)
+        EXPECT_EQ(utf16Index(line, static_cast<int>(c)), indexOfColumn[c]) << "column " << c;
+    EXPECT_EQ(columnAt("ab\r\ncd", 3), 3);  // the line ends at its break
+    EXPECT_EQ(selectedWord({line, 1, columnAt(line, 3)}).text, line);
 }
 
 TEST(LookupSettings, TakesTheValuesOfTheMainSettings)
