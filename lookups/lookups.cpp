@@ -278,6 +278,33 @@ std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, c
     return std::nullopt;
 }
 
+std::optional<LookupAction> doubleClickOnLines(ViewId view, const std::deque<std::string>& texts, int line, int column,
+                                               const LookupSettings& s, Connections up)
+{
+    return doubleClick(view, {screenLineOf(texts, line), line, column}, s, up);
+}
+
+std::optional<ClickOption> parseClickOption(std::string_view option)
+{
+    const std::size_t second = option.rfind(':');
+    if (second == std::string_view::npos || second == 0)
+        return std::nullopt;
+    const std::size_t first = option.rfind(':', second - 1);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    ClickOption out{};
+    const auto line = parseInt32(option.substr(first + 1, second - first - 1));
+    const auto column = parseInt32(option.substr(second + 1));
+    if (!viewByName(option.substr(0, first), out.view) || !line || !column || *line < 1 || *column < 1)
+        return std::nullopt;
+    // A sign is no part of a position.
+    if (option[first + 1] == '+' || option[second + 1] == '+')
+        return std::nullopt;
+    out.line = *line;
+    out.column = *column;
+    return out;
+}
+
 LookupAction MenuItem9Click(const LookupSettings& s)
 {
     LookupAction a;

@@ -131,6 +131,22 @@ LookupAction MemoSOTAwatchDblClick(const ClickedLine& click, const LookupSetting
 // selection is left as the pane made it).
 std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, const LookupSettings& s, Connections up);
 
+// A double click on screen line `line` of a view that holds these texts (as
+// SpotView keeps them), at `column` of that line.
+std::optional<LookupAction> doubleClickOnLines(ViewId view, const std::deque<std::string>& texts, int line, int column,
+                                               const LookupSettings& s, Connections up);
+
+// The replay's "VIEW:LINE:COLUMN": a view's component name and two numbers
+// counted from 1. nullopt for an unknown view or a number that is not a
+// positive decimal.
+struct ClickOption {
+    ViewId view;
+    int line;
+    int column;
+    bool operator==(const ClickOption&) const = default;
+};
+std::optional<ClickOption> parseClickOption(std::string_view option);
+
 // Web > SOTAmap: the SOTA map page around the user's own location.
 LookupAction MenuItem9Click(const LookupSettings& s);
 

@@ -478,6 +478,29 @@ TEST(Utf16Positions, MapToCharacterColumnsAndBack)
     EXPECT_EQ(selectedWord({line, 1, columnAt(line, 3)}).text, line);
 }
 
+TEST(DoubleClick, OnTheLinesOfAView)
+{
+    const std::deque<std::string> texts{"WWV de X <12>:   SFI=150\nmore", "x EU-005 y\r\nEU-006"};
+    const auto a = doubleClickOnLines(ViewId::MemoIOTA, texts, 3, 4, settings(), kNone);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(*a, opens({3, 3, 8}, "https://iota.example.org/info/search.php?q=EU-005"));
+    const auto past = doubleClickOnLines(ViewId::MemoIOTA, texts, 9, 1, settings(), kNone);
+    ASSERT_TRUE(past.has_value());
+    EXPECT_EQ(*past, opens({9, 1, 0}, "https://iota.example.org/info/search.php?q="));
+    EXPECT_FALSE(doubleClickOnLines(ViewId::MemoWFF, texts, 3, 4, settings(), kNone).has_value());
+}
+
+TEST(ClickOption, ParsesViewLineAndColumn)
+{
+    EXPECT_EQ(parseClickOption("MemoDX:3:12"), (ClickOption{ViewId::MemoDX, 3, 12}));
+    EXPECT_EQ(parseClickOption("MemoSOTAwatch:1:40"), (ClickOption{ViewId::MemoSOTAwatch, 1, 40}));
+    EXPECT_EQ(parseClickOption("MemoWFF:2:2"), (ClickOption{ViewId::MemoWFF, 2, 2}));
+    for (const char* bad : {"", "MemoDX", "MemoDX:1", "MemoDX:1:", "MemoDX::1", ":1:1", "MemoXX:1:1", "memodx:1:1",
+                            "MemoDX:0:1", "MemoDX:1:0", "MemoDX:-1:1", "MemoDX:+1:1", "MemoDX:1:+1", "MemoDX:a:1",
+                            "MemoDX:1:1:1", "MemoDX:1:99999999999", "DX:1:1"})
+        EXPECT_FALSE(parseClickOption(bad).has_value()) << bad;
+}
+
 TEST(LookupSettings, TakesTheValuesOfTheMainSettings)
 {
     MainSettings m;
