@@ -1,0 +1,470 @@
+#include "lookups/lookups.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/text.h"
+#include "app/views.h"
+#include "config/settings.h"
+
+namespace korvane::lookups {
+
+namespace {
+
+constexpr std::string_view kNotConnected = "*** DXC NOT CONNECTED => sh/dx ";
+constexpr std::string_view kShowDx = "sh/dx ";
+constexpr std::size_t kReferenceLength = 12;
+
+// One character of a UTF-8 line: where it starts, how many bytes it has and
+// its code point. A byte that does not begin a valid sequence is one
+// character of its own (its code point is the byte).
+struct Char {
+    std::size_t at;
+    std::size_t size;
+    char32_t cp;
+};
+
+Char decodeAt(std::string_view s, std::size_t i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (b0 < 0x80)
+        return {i, 1, b0};
+    if ((b0 & 0xE0) == 0xC0) {
+        n = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        n = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        n = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return {i, 1, b0};
+    }
+    if (i + n > s.size())
+        return {i, 1, b0};
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return {i, 1, b0};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {i, 1, b0};
+    return {i, n, cp};
+}
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Characters that end a word: blank, line breaks and every other control
+// character (C0, DEL, C1), and the characters the pane shows as blanks.
+bool isSeparator(char32_t cp)
+{
+    return cp < 33 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
+}
+
+// The clicked line up to its first line break, cut into characters.
+std::vector<Char> charactersOf(std::string_view text)
+{
+    std::vector<Char> out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (isLineBreak(text[i]))
+            break;
+        Char c = decodeAt(text, i);
+        out.push_back(c);
+        i += c.size;
+    }
+    return out;
+}
+
+std::string_view slice(std::string_view text, const std::vector<Char>& chars, std::size_t from, std::size_t to)
+{
+    if (from >= to)
+        return {};
+    const std::size_t begin = chars[from].at;
+    const std::size_t end = chars[to - 1].at + chars[to - 1].size;
+    return text.substr(begin, end - begin);
+}
+
+// The word around the clicked character as character indexes [first, last).
+struct Span {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+std::optional<Span> wordAt(const std::vector<Char>& chars, int column)
+{
+    if (column < 1 || static_cast<std::size_t>(column) > chars.size())
+        return std::nullopt;
+    const std::size_t at = static_cast<std::size_t>(column) - 1;
+    if (isSeparator(chars[at].cp))
+        return std::nullopt;
+    Span w{at, at + 1};
+    while (w.first > 0 && !isSeparator(chars[w.first - 1].cp))
+        --w.first;
+    while (w.last < chars.size() && !isSeparator(chars[w.last].cp))
+        ++w.last;
+    return w;
+}
+
+// No word: the caret goes to the clicked column, at most just past the end
+// of the line.
+Selection nothingSelected(const ClickedLine& click, std::size_t lineLength)
+{
+    const long end = static_cast<long>(lineLength) + 1;
+    const long at = click.column < 1 ? 1 : (click.column > end ? end : click.column);
+    return {click.line, static_cast<int>(at), 0};
+}
+
+// An address, or nothing when it is not a web page.
+void addAddress(LookupAction& a, std::string address)
+{
+    if (isWebAddress(address))
+        a.open.push_back(std::move(address));
+}
+
+LookupAction openPage(const TakenText& taken, const std::string& base, std::string_view path)
+{
+    LookupAction a;
+    a.selection = taken.selection;
+    addAddress(a, base + std::string(path) + percentEncoded(taken.text));
+    return a;
+}
+
+}  // namespace
+
+LookupSettings lookupSettingsFrom(const MainSettings& s)
+{
+    return {s.ctyinfo,   s.myloc,   s.locator,     s.circles,    s.miles,     s.refresh,
+            s.lookupurl, s.iotaurl, s.sotainfourl, s.gmainfourl, s.sotamapurl};
+}
+
+LookupKind lookupKindOf(ViewId view)
+{
+    switch (view) {
+    case ViewId::MemoDX:
+    case ViewId::Memo2200m:
+    case ViewId::Memo160m:
+    case ViewId::Memo80m:
+    case ViewId::Memo60m:
+    case ViewId::Memo40m:
+    case ViewId::Memo30m:
+    case ViewId::Memo20m:
+    case ViewId::Memo17m:
+    case ViewId::Memo15m:
+    case ViewId::Memo12m:
+    case ViewId::Memo10m:
+    case ViewId::MemoDigi:
+        return LookupKind::CallInfo;
+    case ViewId::MemoInfo:
+        return LookupKind::CallLookup;
+    case ViewId::MemoIOTA:
+        return LookupKind::IotaSearch;
+    case ViewId::MemoSOTA:
+        return LookupKind::SotaInfo;
+    case ViewId::MemoGMA:
+        return LookupKind::GmaInfo;
+    case ViewId::MemoSOTAwatch:
+        return LookupKind::SotaWatch;
+    default:
+        return LookupKind::None;
+    }
+}
+
+TakenText selectedWord(const ClickedLine& click)
+{
+    const auto chars = charactersOf(click.text);
+    const auto w = wordAt(chars, click.column);
+    if (!w)
+        return {"", nothingSelected(click, chars.size())};
+    return {std::string(slice(click.text, chars, w->first, w->last)),
+            {click.line, static_cast<int>(w->first) + 1, static_cast<int>(w->last - w->first)}};
+}
+
+TakenText selectedReference(const ClickedLine& click, bool upperCase)
+{
+    const auto chars = charactersOf(click.text);
+    const auto w = wordAt(chars, click.column);
+    if (!w)
+        return {"", nothingSelected(click, chars.size())};
+    // The user sees twelve characters from the word's start, but never the
+    // next line; the text is the first word in them.
+    const std::size_t shown = std::min(kReferenceLength, chars.size() - w->first);
+    const std::size_t taken = std::min(shown, w->last - w->first);
+    std::string text(slice(click.text, chars, w->first, w->first + taken));
+    if (upperCase)
+        upperCaseInPlace(text);
+    return {std::move(text), {click.line, static_cast<int>(w->first) + 1, static_cast<int>(shown)}};
+}
+
+LookupAction DoubleClickChecks(std::string_view call, const LookupSettings& s)
+{
+    LookupAction a;
+    addAddress(a, "http://" + s.ctyinfo + "?call=" + percentEncoded(call) + "&loc=" + percentEncoded(s.myloc));
+    return a;
+}
+
+LookupAction callViewDblClick(const ClickedLine& click, const LookupSettings& s)
+{
+    const TakenText taken = selectedWord(click);
+    LookupAction a = DoubleClickChecks(taken.text, s);
+    a.selection = taken.selection;
+    return a;
+}
+
+LookupAction MemoInfoDblClick(const ClickedLine& click, const LookupSettings& s)
+{
+    return openPage(selectedWord(click), s.lookupurl, "/db/");
+}
+
+LookupAction MemoIOTADblClick(const ClickedLine& click, const LookupSettings& s)
+{
+    return openPage(selectedReference(click), s.iotaurl, "/info/search.php?q=");
+}
+
+LookupAction MemoSOTADblClick(const ClickedLine& click, const LookupSettings& s)
+{
+    return openPage(selectedReference(click), s.sotainfourl, "/data/sotainfo.php?id=");
+}
+
+LookupAction MemoGMADblClick(const ClickedLine& click, const LookupSettings& s)
+{
+    return openPage(selectedReference(click), s.gmainfourl, "/gmainfo.php?id=");
+}
+
+LookupAction MemoSOTAwatchDblClick(const ClickedLine& click, const LookupSettings& s, Connections up)
+{
+    TakenText taken = selectedReference(click, false);
+    if (contains(taken.text, "-")) {
+        upperCaseInPlace(taken.text);
+        return openPage(taken, s.sotainfourl, "/data/sotainfo.php?id=");
+    }
+    // A call, sent as shown over both connections; a connection that is down
+    // gets a notice instead.
+    LookupAction a;
+    a.selection = taken.selection;
+    const std::string call(commandSafe(taken.text));
+    const std::string command = std::string(kShowDx) + call + "\r\n";
+    const std::string notice = std::string(kNotConnected) + call;
+    if (up.cluster)
+        a.toCluster.push_back(command);
+    else
+        a.notices.push_back({ViewId::MemoSOTAwatch, notice});
+    if (up.rbn)
+        a.toRbn.push_back(command);
+    else
+        a.notices.push_back({ViewId::MemoSOTAwatch, notice});
+    return a;
+}
+
+std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, const LookupSettings& s, Connections up)
+{
+    switch (lookupKindOf(view)) {
+    case LookupKind::CallInfo:
+        return callViewDblClick(click, s);
+    case LookupKind::CallLookup:
+        return MemoInfoDblClick(click, s);
+    case LookupKind::IotaSearch:
+        return MemoIOTADblClick(click, s);
+    case LookupKind::SotaInfo:
+        return MemoSOTADblClick(click, s);
+    case LookupKind::GmaInfo:
+        return MemoGMADblClick(click, s);
+    case LookupKind::SotaWatch:
+        return MemoSOTAwatchDblClick(click, s, up);
+    case LookupKind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LookupAction> doubleClickOnLines(ViewId view, const std::deque<std::string>& texts, int line, int column,
+                                               const LookupSettings& s, Connections up)
+{
+    return doubleClick(view, {screenLineOf(texts, line), line, column}, s, up);
+}
+
+std::optional<ClickOption> parseClickOption(std::string_view option)
+{
+    const std::size_t second = option.rfind(':');
+    if (second == std::string_view::npos || second == 0)
+        return std::nullopt;
+    const std::size_t first = option.rfind(':', second - 1);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    ClickOption out{};
+    const auto line = parseInt32(option.substr(first + 1, second - first - 1));
+    const auto column = parseInt32(option.substr(second + 1));
+    if (!viewByName(option.substr(0, first), out.view) || !line || !column || *line < 1 || *column < 1)
+        return std::nullopt;
+    // A sign is no part of a position.
+    if (option[first + 1] == '+' || option[second + 1] == '+')
+        return std::nullopt;
+    out.line = *line;
+    out.column = *column;
+    return out;
+}
+
+LookupAction MenuItem9Click(const LookupSettings& s)
+{
+    LookupAction a;
+    addAddress(a, s.sotamapurl + "/sotakr/index.php?myloc=" + percentEncoded(s.myloc) +
+                      "&l=" + percentEncoded(s.locator) + "&k=" + percentEncoded(s.circles) +
+                      "&miles=" + percentEncoded(s.miles) + "&refresh=" + percentEncoded(s.refresh));
+    return a;
+}
+
+std::string percentEncoded(std::string_view value)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string utf8 = wireToUtf8(value);
+    std::string out;
+    out.reserve(utf8.size());
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+bool isWebAddress(std::string_view address)
+{
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos || address.substr(colon + 1, 2) != "//")
+        return false;
+    const std::string scheme = lowerCased(address.substr(0, colon));
+    return scheme == "http" || scheme == "https";
+}
+
+std::string_view commandSafe(std::string_view text)
+{
+    // Bytes of multi-byte characters are all 0x80 and above and never look
+    // like C0 controls or DEL; C1 controls are the two-byte forms C2 80..9F.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c == 0x7F)
+            return text.substr(0, i);
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto d = static_cast<unsigned char>(text[i + 1]);
+            if (d >= 0x80 && d <= 0x9F)
+                return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+std::string_view screenLineOf(std::string_view text, int n)
+{
+    if (n < 1)
+        return {};
+    std::size_t start = 0;
+    for (int line = 1;; ++line) {
+        std::size_t end = start;
+        while (end < text.size() && !isLineBreak(text[end]))
+            ++end;
+        if (line == n)
+            return text.substr(start, end - start);
+        if (end == text.size())
+            return {};
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+}
+
+std::string_view screenLineOf(const std::deque<std::string>& texts, int n)
+{
+    if (n < 1)
+        return {};
+    std::size_t before = 0;
+    for (const std::string& t : texts) {
+        const std::size_t lines = SpotView::screenLines(t);
+        if (static_cast<std::size_t>(n) <= before + lines)
+            return screenLineOf(t, static_cast<int>(static_cast<std::size_t>(n) - before));
+        before += lines;
+    }
+    return {};
+}
+
+int columnAt(std::string_view line, int utf16Index)
+{
+    const auto chars = charactersOf(line);
+    int units = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        units += chars[i].cp > 0xFFFF ? 2 : 1;
+        if (utf16Index < units)
+            return static_cast<int>(i) + 1;
+    }
+    return static_cast<int>(chars.size()) + 1;
+}
+
+int utf16Index(std::string_view line, int column)
+{
+    const auto chars = charactersOf(line);
+    int units = 0;
+    for (std::size_t i = 0; i < chars.size() && static_cast<int>(i) + 1 < column; ++i)
+        units += chars[i].cp > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+namespace {
+
+// A text for test output, with control characters shown as \r, \n or \xNN.
+std::string quoted(std::string_view t)
+{
+    std::string out = "\"";
+    for (char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '\r') {
+            out += "\\r";
+        } else if (ch == '\n') {
+            out += "\\n";
+        } else if (c < 32 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const Selection& s)
+{
+    return os << "{line " << s.line << ", start " << s.start << ", length " << s.length << "}";
+}
+
+std::ostream& operator<<(std::ostream& os, const LookupAction& a)
+{
+    os << "{selection ";
+    if (a.selection)
+        os << *a.selection;
+    else
+        os << "none";
+    auto list = [&os](const char* name, const std::vector<std::string>& v) {
+        os << ", " << name << " [";
+        for (std::size_t i = 0; i < v.size(); ++i)
+            os << (i ? ", " : "") << quoted(v[i]);
+        os << "]";
+    };
+    list("open", a.open);
+    list("cluster", a.toCluster);
+    list("rbn", a.toRbn);
+    os << ", notices [";
+    for (std::size_t i = 0; i < a.notices.size(); ++i)
+        os << (i ? ", " : "") << viewSpec(a.notices[i].view).name << ": " << quoted(a.notices[i].text);
+    return os << "]}";
+}
+
+}  // namespace korvane::lookups
