@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvane-replay [--dir DIR] [--cluster FILE] [--rbn FILE] [--sota FILE]... [--gma FILE]...\n"
-    "                      [--chunk-bytes N] [--mute-all] [--mute-rbn]\n"
+    "                      [--chunk-bytes N] [--mute-all] [--mute-rbn] [--connected cluster|rbn]...\n"
+    "                      [--double-click VIEW:LINE:COLUMN]... [--menu SOTAmap]...\n"
     "       korvane-replay --version\n";
 
 }  // namespace

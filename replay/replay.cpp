@@ -54,6 +54,34 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
             o.muteAll = true;
         } else if (a == "--mute-rbn") {
             o.muteRbn = true;
+        } else if (a == "--double-click") {
+            if (!value(v))
+                return std::nullopt;
+            const auto click = lookups::parseClickOption(v);
+            if (!click) {
+                error = "--double-click takes VIEW:LINE:COLUMN (a view's name, line and column from 1): " + v;
+                return std::nullopt;
+            }
+            o.interactions.push_back({ReplayInteraction::Kind::DoubleClick, *click, {}});
+        } else if (a == "--menu") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "SOTAmap") {
+                error = "--menu takes SOTAmap: " + v;
+                return std::nullopt;
+            }
+            o.interactions.push_back({ReplayInteraction::Kind::Menu, {}, v});
+        } else if (a == "--connected") {
+            if (!value(v))
+                return std::nullopt;
+            if (v == "cluster") {
+                o.clusterConnected = true;
+            } else if (v == "rbn") {
+                o.rbnConnected = true;
+            } else {
+                error = "--connected takes cluster or rbn: " + v;
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument: " + a;
             return std::nullopt;
@@ -96,6 +124,29 @@ std::optional<std::string> readInput(const std::string& path, std::string& error
 
 }  // namespace
 
+void runInteractions(Replay& replay, const ReplayOptions& options)
+{
+    Client& client = replay.client;
+    if (options.clusterConnected)
+        replay.cluster.connected = true;
+    if (options.rbnConnected)
+        replay.rbn.connected = true;
+    for (const ReplayInteraction& i : options.interactions) {
+        switch (i.kind) {
+        case ReplayInteraction::Kind::DoubleClick: {
+            // The line as the view holds it now; a notice the click writes
+            // may change the view.
+            const std::string text(lookups::screenLineOf(client.views().view(i.click.view).lines(), i.click.line));
+            client.MemoDblClick(i.click.view, text, i.click.line, i.click.column);
+            break;
+        }
+        case ReplayInteraction::Kind::Menu:
+            client.MenuItem9Click();
+            break;
+        }
+    }
+}
+
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
 {
     std::optional<std::string> clusterData;
@@ -133,6 +184,8 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
         for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes))
             client.TelnetReceive(read);
     replay.http.deliverAnswers();
+
+    runInteractions(replay, options);
     return true;
 }
 

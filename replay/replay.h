@@ -6,12 +6,22 @@
 #include <vector>
 
 #include "app/textfile.h"
+#include "lookups/lookups.h"
 #include "replay/fakes.h"
 #include "root/client.h"
 
 // The headless replay: start-up loading in a working directory, then a
 // recorded cluster and RBN session fed through the receive handlers.
 namespace korvane {
+
+// A double click on a view (--double-click VIEW:LINE:COLUMN) or a menu
+// choice (--menu NAME).
+struct ReplayInteraction {
+    enum class Kind { DoubleClick, Menu };
+    Kind kind = Kind::DoubleClick;
+    lookups::ClickOption click{};  // for a double click
+    std::string menu;              // for a menu choice: "SOTAmap"
+};
 
 struct ReplayOptions {
     std::string dir = ".";
@@ -22,6 +32,13 @@ struct ReplayOptions {
     std::size_t chunkBytes = 0;  // 0: one read per line, line end included
     bool muteAll = false;
     bool muteRbn = false;
+    // Connections that report themselves up from the double clicks and menu
+    // choices on.
+    bool clusterConnected = false;
+    bool rbnConnected = false;
+    // Double clicks and menu choices, in the order given; they run after
+    // every input file and poll.
+    std::vector<ReplayInteraction> interactions;
 };
 
 // Parses the command line; on a usage error returns nullopt and sets error.
@@ -45,9 +62,13 @@ struct Replay {
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes);
 
 // Runs the start-up and feeds the files, handing out the queued HTTP answers
-// after each step; returns false when an input file
-// cannot be read (error is set).
+// after each step, then the double clicks and menu choices; returns false
+// when an input file cannot be read (error is set).
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
+
+// The double clicks and menu choices of the options, in their order, with
+// the connections the options report up; runReplay ends with them.
+void runInteractions(Replay& replay, const ReplayOptions& options);
 
 // The state after the replay as one JSON document.
 std::string replayJson(const Replay& replay);

@@ -212,4 +212,36 @@ void Client::Button1Click(std::string_view edit1)
     TelnetReceive({});
 }
 
+void Client::MenuItem9Click()
+{
+    guarded([this] { carryOut(lookups::MenuItem9Click(lookups::lookupSettingsFrom(settings_))); });
+}
+
+std::optional<lookups::Selection> Client::MemoDblClick(ViewId view, std::string_view text, int line, int column)
+{
+    std::optional<lookups::Selection> shown;
+    guarded([&] {
+        const lookups::Connections up{ports_.cluster.isConnected(), ports_.rbn.isConnected()};
+        const auto action =
+            lookups::doubleClick(view, {text, line, column}, lookups::lookupSettingsFrom(settings_), up);
+        if (!action)
+            return;
+        shown = action->selection;
+        carryOut(*action);
+    });
+    return shown;
+}
+
+void Client::carryOut(const lookups::LookupAction& action)
+{
+    for (const std::string& address : action.open)
+        ports_.opener.open(address);
+    for (const std::string& command : action.toCluster)
+        ports_.cluster.send(command);
+    for (const std::string& command : action.toRbn)
+        ports_.rbn.send(command);
+    for (const lookups::Notice& n : action.notices)
+        views_.appendUncapped(n.view, n.text);
+}
+
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "config/settings.h"
+#include "lookups/lookups.h"
 #include "refs/refs.h"
 
 namespace korvane {
@@ -56,7 +58,7 @@ public:
     void MenuItem4Click() {}  // Connections > Connect RBN (with the RBN client)
     void MenuItem5Click() {}  // Connections > Disconnect RBN (with the RBN client)
     void BitBtn2Click();      // the "RBN" button: connect or disconnect
-    void MenuItem9Click() {}  // Web > SOTAmap (with the lookups)
+    void MenuItem9Click();    // Web > SOTAmap
 
     // The poll timers (filled in by the web feed pollers).
     void Timer1Timer() {}
@@ -74,6 +76,15 @@ public:
     void EditSendKeyPress(std::string_view text);
     // The hidden TEST page's "OK" with the text of Edit1.
     void Button1Click(std::string_view edit1);
+
+    // A double click on a screen line of a view (MemoDXDblClick,
+    // Memo160mDblClick, MemoIOTADblClick, MemoSOTAwatchDblClick, …): the
+    // line's text as shown, its line and the clicked character's column,
+    // both from 1. Opens the page, sends the show command or writes the
+    // notices, and returns the selection the view shows afterwards (also
+    // when a later step failed); nullopt for a view without a double-click
+    // action, whose selection stays as the pane made it.
+    std::optional<lookups::Selection> MemoDblClick(ViewId view, std::string_view text, int line, int column);
 
     // The server bar and the page controls.
     void hostSelected(int index) { bar_.hostIndex = index; }
@@ -135,6 +146,9 @@ private:
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
     bool rbnInfoCapture_ = false;
+
+    // Carries out a lookup: the addresses, the commands, the notices.
+    void carryOut(const lookups::LookupAction& action);
 
     // Subsystems, in the order they depend on each other.
     Alerter alerter_;

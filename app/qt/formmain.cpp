@@ -26,6 +26,7 @@
 #include "app/textfile.h"
 #include "cluster/qt/telnetconnection.h"
 #include "feeds/qt/httpclient.h"
+#include "lookups/lookups.h"
 #include "lookups/qt/addressopener.h"
 #include "root/client.h"
 
@@ -107,6 +108,7 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
     setCentralWidget(central);
     setupTimers();
     wireConnections();
+    wireLookups();
 
     mirrorTimer_ = new QTimer(this);
     mirrorTimer_->setSingleShot(true);
@@ -536,6 +538,30 @@ void TFormMain::mirrorWindow()
         hostsFocusDone_ = true;
         hosts_->setFocus();
     }
+}
+
+void TFormMain::wireLookups()
+{
+    for (const ViewSpec& spec : viewCatalogue())
+        if (spec.doubleClick)
+            connect(pane(spec.id), &SpotPane::lineDoubleClicked, this,
+                    [this, id = spec.id](int line, int column, const QString& text) {
+                        onLineDoubleClicked(id, line, column, text);
+                    });
+}
+
+void TFormMain::onLineDoubleClicked(ViewId id, int line, int column, const QString& text)
+{
+    // The pane counts lines from 0 and columns in UTF-16 units; the lookups
+    // count both from 1, columns in characters.
+    const std::string bytes = text.toStdString();
+    std::optional<lookups::Selection> shown;
+    handle([&] { shown = client_->MemoDblClick(id, bytes, line + 1, lookups::columnAt(bytes, column)); });
+    if (!shown)
+        return;
+    const int from = lookups::utf16Index(bytes, shown->start);
+    const int to = lookups::utf16Index(bytes, shown->start + shown->length);
+    pane(id)->selectRange(shown->line - 1, from, to - from);
 }
 
 }  // namespace korvane

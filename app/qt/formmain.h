@@ -83,6 +83,10 @@ private:
     void onCurrentChanged(QTabWidget* control, int index);
     void onFocusChanged(QWidget* now);
 
+    // Double clicks in the views that act on them.
+    void wireLookups();
+    void onLineDoubleClicked(ViewId id, int line, int column, const QString& text);
+
     QString workDir_;
     std::unique_ptr<DiskFiles> files_;
     std::unique_ptr<TelnetConnection> cluster_;

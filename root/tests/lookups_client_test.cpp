@@ -1,0 +1,124 @@
+// Double clicks and the SOTA map page carried out by the client: through the
+// opener and the connections, notices into the view, failures reported.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "root/client.h"
+#include "support.h"
+
+namespace korvane {
+namespace {
+
+// A SOTAwatch line as the poller builds it.
+constexpr const char* kWatchLine = "12:34  DL2XYZ:      7.032 CW     dl1abc/p     G/LD-001   qrv now";
+constexpr const char* kSettings =
+    "maxlines=3\nmyloc=JO62QM\nlocator=JO62qm\ncircles=3\nmiles=0\nrefresh=60\nctyinfo=www.hamqth.com/dxcc.php\n";
+
+struct WatchCase {
+    const char* name;
+    bool cluster;
+    bool rbn;
+    std::vector<std::string> toCluster;
+    std::vector<std::string> toRbn;
+    int notices;
+};
+
+std::ostream& operator<<(std::ostream& os, const WatchCase& c) { return os << c.name; }
+
+class WatchCall : public testing::TestWithParam<WatchCase> {};
+
+// The connection that is up gets the command; each one that is down gives a
+// notice in the view, beyond the line cap.
+TEST_P(WatchCall, SendsOverTheConnectionsThatAreUpAndNoticesTheOthers)
+{
+    const WatchCase& c = GetParam();
+    test::Harness h;
+    h.basicDir(kSettings);
+    h.client().FormShow();
+    h.replay.cluster.connected = c.cluster;
+    h.replay.rbn.connected = c.rbn;
+    for (int i = 0; i < 3; ++i)
+        h.views().append(ViewId::MemoSOTAwatch, kWatchLine);
+
+    const auto shown = h.client().MemoDblClick(ViewId::MemoSOTAwatch, kWatchLine, 3, 35);
+
+    EXPECT_EQ(shown, (lookups::Selection{3, 34, 12}));
+    EXPECT_EQ(h.replay.cluster.sent, c.toCluster);
+    EXPECT_EQ(h.replay.rbn.sent, c.toRbn);
+    std::vector<std::string> expected(3, kWatchLine);
+    expected.insert(expected.end(), static_cast<std::size_t>(c.notices), "*** DXC NOT CONNECTED => sh/dx dl1abc/p");
+    EXPECT_EQ(h.linesOf(ViewId::MemoSOTAwatch), expected);
+    EXPECT_TRUE(h.replay.opener.opened.empty());
+    EXPECT_TRUE(h.replay.errors.messages.empty());
+}
+
+const std::string kCommand = "sh/dx dl1abc/p\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Client, WatchCall,
+                         testing::Values(WatchCase{"NeitherUp", false, false, {}, {}, 2},
+                                         WatchCase{"ClusterUp", true, false, {kCommand}, {}, 1},
+                                         WatchCase{"RbnUp", false, true, {}, {kCommand}, 1},
+                                         WatchCase{"BothUp", true, true, {kCommand}, {kCommand}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClientLookups, CallViewOpensTheInformationPageAndReturnsTheWord)
+{
+    test::Harness h;
+    h.basicDir(kSettings);
+    h.client().FormShow();
+    const auto shown = h.client().MemoDblClick(
+        ViewId::Memo20m, "DX de W3LPL:     14037.4  EA8/DL1ABC   up 2                           1832Z", 7, 31);
+    EXPECT_EQ(shown, (lookups::Selection{7, 27, 10}));
+    EXPECT_EQ(h.replay.opener.opened,
+              std::vector<std::string>{"http://www.hamqth.com/dxcc.php?call=EA8%2FDL1ABC&loc=JO62QM"});
+}
+
+TEST(ClientLookups, ViewWithoutAnActionDoesNothing)
+{
+    test::Harness h;
+    h.basicDir(kSettings);
+    h.client().FormShow();
+    h.replay.cluster.connected = true;
+    EXPECT_EQ(h.client().MemoDblClick(ViewId::MemoWWV, kWatchLine, 1, 35), std::nullopt);
+    EXPECT_EQ(h.client().MemoDblClick(ViewId::MemoRBNAll, kWatchLine, 1, 35), std::nullopt);
+    EXPECT_TRUE(h.replay.opener.opened.empty());
+    EXPECT_TRUE(h.replay.cluster.sent.empty());
+    EXPECT_TRUE(h.views().view(ViewId::MemoSOTAwatch).lines().empty());
+}
+
+TEST(ClientLookups, SotamapHoldsTheSixSettingsInOrder)
+{
+    test::Harness h;
+    h.basicDir(kSettings);
+    h.client().FormShow();
+    h.client().MenuItem9Click();
+    EXPECT_EQ(h.replay.opener.opened,
+              std::vector<std::string>{
+                  "https://www.sotadata.org.uk/sotakr/index.php?myloc=JO62QM&l=JO62qm&k=3&miles=0&refresh=60"});
+}
+
+// An opener that fails.
+class FailingOpener : public AddressOpener {
+public:
+    void open(const std::string&) override { throw std::runtime_error("no browser"); }
+};
+
+// A failure while opening ends the handler and is reported; the selection
+// was made before and is still shown.
+TEST(ClientLookups, FailedOpenIsReportedAndTheSelectionStays)
+{
+    test::Harness h;
+    h.basicDir(kSettings);
+    FailingOpener opener;
+    Client client(
+        Ports{h.replay.cluster, h.replay.rbn, h.replay.sound, h.replay.http, opener, h.replay.errors, h.files});
+    client.FormShow();
+    const auto shown = client.MemoDblClick(ViewId::MemoSOTAwatch, kWatchLine, 1, 49);
+    EXPECT_EQ(shown, (lookups::Selection{1, 47, 12}));
+    client.MenuItem9Click();
+    EXPECT_EQ(h.replay.errors.messages, (std::vector<std::string>{"no browser", "no browser"}));
+}
+
+}  // namespace
+}  // namespace korvane
