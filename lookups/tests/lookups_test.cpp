@@ -442,8 +442,9 @@ TEST(SafeForms, TheNextLineIsNeverPartOfACallOrReference)
                 EXPECT_EQ(n.text.find("OTHER"), std::string::npos) << n.text;
             ASSERT_TRUE(a->selection.has_value());
             EXPECT_LE(a->selection->start, 18);
-            if (a->selection->length > 0)
+            if (a->selection->length > 0) {
                 EXPECT_LE(a->selection->start + a->selection->length - 1, 17);
+            }
         }
     }
 }

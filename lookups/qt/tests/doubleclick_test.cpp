@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +211,7 @@ TEST(LookupsWindow, ReferenceInTheIotaViewShowsItsTwelveCharactersSelected)
 
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://www.iota-world.org/info/search.php?q=EU-005"});
     EXPECT_EQ(w.selected(ViewId::MemoIOTA), "eu-005 Fuert");
+    EXPECT_GT(pane->horizontalScrollBar()->value(), 0) << "the pane did not scroll to the selection";
     QTextCursor end = pane->textCursor();
     end.setPosition(end.selectionEnd());
     EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect(end))) << "the selection's end is not shown";
