@@ -144,7 +144,7 @@ TEST_P(RbnChunkSizes, SameViewsAndChecksAsOneReadPerLine)
     EXPECT_EQ(info[7], "");
 }
 
-TEST_P(RbnChunkSizes, LinesSplitByNoReadShowAlike)
+TEST(RbnReadsAtLineEnds, LinesSplitByNoReadShowAlike)
 {
     // Reads cut only at line ends group the same lines differently; on
     // screen MemoRBNAll is the same.
