@@ -1,17 +1,11 @@
 #include "rbn/connection.h"
 
-#include "alerts/sound.h"
 #include "app/errors.h"
-#include "app/ports.h"
 #include "app/text.h"
-#include "app/views.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr const char* kPictureConnected = "images/red.bmp";
-constexpr const char* kPictureDisconnected = "images/green.bmp";
 
 int portNumber(std::string_view text)
 {
@@ -52,80 +46,40 @@ RbnAddress parseRbnHost(std::string_view value)
     return a;
 }
 
-RbnConnection::RbnConnection(Connection& telnet, ViewModel& views, RbnControls& controls, const std::string& rbnHost,
-                             RbnConnectionHooks hooks)
-    : telnet_(telnet), views_(views), controls_(controls), rbnHost_(rbnHost), hooks_(std::move(hooks))
-{
-}
-
-// The menu items first, then the button: its picture is a file of the working
-// directory, and a missing one ends the step there, like any file.
-void RbnConnection::showConnected()
-{
-    controls_.connectEnabled = false;
-    controls_.disconnectEnabled = true;
-    if (hooks_.readPicture)
-        hooks_.readPicture(kPictureConnected);
-    controls_.picture = kPictureConnected;
-    controls_.clickConnects = false;
-}
-
-void RbnConnection::showDisconnected()
-{
-    controls_.connectEnabled = true;
-    controls_.disconnectEnabled = false;
-    if (hooks_.readPicture)
-        hooks_.readPicture(kPictureDisconnected);
-    controls_.picture = kPictureDisconnected;
-    controls_.clickConnects = true;
-}
-
 // The controls take the connected look at once; the outcome of the connect
 // comes later as the connect or the error event.
 void RbnConnection::MenuItem4Click()
 {
     views_.addMemoProto("*** connect to Reverse beacon Net");
-    const RbnAddress address = parseRbnHost(rbnHost_);
-    telnet_.connectTo(address.host, address.port);
+    const RbnAddress address = parseRbnHost(settings_.rbnhost);
+    connection_.connectTo(address.host, address.port);
     views_.addMemoProto("*** connect RBN");
     views_.addMemoRBNAll("*** connect RBN");
-    showConnected();
+    bar_.rbn.showConnected(files_);
 }
 
 void RbnConnection::MenuItem5Click()
 {
-    if (telnet_.isConnected()) {
-        telnet_.disconnect();
+    if (connection_.isConnected()) {
+        connection_.disconnect();
         views_.addMemoRBNAll("Disconnected from server");
     }
-    showDisconnected();
-}
-
-void RbnConnection::BitBtn2Click()
-{
-    if (controls_.clickConnects)
-        MenuItem4Click();
-    else
-        MenuItem5Click();
+    bar_.rbn.showDisconnected(files_);
 }
 
 void RbnConnection::RBNTelnetConnect()
 {
-    if (hooks_.newStream)
-        hooks_.newStream();
     views_.addMemoRBNAll("Connected!");
-    showConnected();
+    bar_.rbn.showConnected(files_);
     // The connection cues play whatever the mute toggles say.
-    if (hooks_.play)
-        hooks_.play(kSoundConnected, false);
+    alerter_.play(kSoundConnected, false);
 }
 
 void RbnConnection::RBNTelnetDisconnect()
 {
     views_.addMemoRBNAll("Disconnected!");
-    showDisconnected();
-    if (hooks_.play)
-        hooks_.play(kSoundDisconnected, false);
+    bar_.rbn.showDisconnected(files_);
+    alerter_.play(kSoundDisconnected, false);
 }
 
 void RbnConnection::RBNTelnetError(std::string_view message) { views_.addMemoRBNAll(std::string(message)); }

@@ -1,10 +1,9 @@
 #include "rbn/receive.h"
 
 #include <algorithm>
-#include <array>
 
 #include "app/text.h"
-#include "app/views.h"
+#include "cluster/bands.h"
 
 namespace korvane {
 
@@ -13,21 +12,6 @@ namespace {
 constexpr std::size_t kSpotLineMax = 120;
 constexpr std::size_t kCallMax = 11;
 constexpr std::string_view kSpotHead = "DX de";
-
-// The lower edges 7000, 14000, 21000 and 28000 kHz belong to their band.
-constexpr std::array<RbnBand, 11> kBands = {{
-    {1000, 2000, ViewId::Memo160RBN, "160"},
-    {3000, 4000, ViewId::Memo80RBN, "80"},
-    {5000, 6000, ViewId::Memo60RBN, "60"},
-    {6999, 8000, ViewId::Memo40RBN, "40"},
-    {10000, 11000, ViewId::Memo30RBN, "30"},
-    {13999, 15000, ViewId::Memo20RBN, "20"},
-    {18000, 19000, ViewId::Memo17RBN, "17"},
-    {20999, 22000, ViewId::Memo15RBN, "15"},
-    {24500, 25500, ViewId::Memo12RBN, "12"},
-    {27999, 30000, ViewId::Memo10RBN, "10"},
-    {49000, 51000, ViewId::Memo6RBN, "6M"},
-}};
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) < 33; }
 
@@ -54,25 +38,13 @@ bool holdsShowCommand(std::string_view text)
 }
 
 // Unterminated text worth waiting for: what is, or may still grow into, a
-// spot line.
+// spot line. Other unterminated text (a prompt) is shown at once.
 bool mayBecomeSpotLine(std::string_view text)
 {
     return text.size() >= kSpotHead.size() ? startsWith(text, kSpotHead) : startsWith(kSpotHead, text);
 }
 
-bool isSpotLine(const RbnPiece& p) { return startsWith(p.text, kSpotHead); }
-
 }  // namespace
-
-std::span<const RbnBand> rbnBands() { return kBands; }
-
-const RbnBand* rbnBandOf(std::int32_t kHz)
-{
-    for (const RbnBand& b : kBands)
-        if (kHz > b.above && kHz < b.below)
-            return &b;
-    return nullptr;
-}
 
 RbnSpot cutRbnSpot(std::string_view line)
 {
@@ -96,47 +68,59 @@ RbnSpot cutRbnSpot(std::string_view line)
     return spot;
 }
 
-RbnReceiver::RbnReceiver(ViewModel& views, RbnHooks hooks)
-    : views_(views), hooks_(std::move(hooks)), lines_(mayBecomeSpotLine)
+RbnReceiver::RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig,
+                         Alerter& alerter)
+    : views_(views), settings_(settings), alertConfig_(alertConfig), alerter_(alerter),
+      lines_(mayBecomeSpotLine, LineAssembler::ShownTail::Remember)
 {
 }
 
 // Every line is classified by itself: a line beginning "DX de" is a spot
-// line, a run of other lines is one block of other text. The flood limit
-// counts the spot lines of one read; past it the rest of the read is dropped.
+// line, any other line is shown as it is. The flood limit counts the spot
+// lines of one read; past it the rest of the read is dropped. The spot cue
+// sounds once after each run of spot lines handled to its end.
 void RbnReceiver::RBNTelnetReceive(std::string_view received)
 {
     if (received.empty())
         return;
-    const std::span<const RbnPiece> pieces = lines_.feed(received);
-    const std::int32_t limit = hooks_.floodLimit ? hooks_.floodLimit() : 0;
+    const std::string_view text = lines_.take(received);
+    const std::size_t shown = lines_.shownBefore();
+    const std::int32_t limit = settings_.rbndxflood;
     std::int64_t count = 0;
+    bool inSpotRun = false;
     std::size_t i = 0;
-    while (i < pieces.size()) {
-        const bool spots = isSpotLine(pieces[i]);
-        std::size_t end = i + 1;
-        while (end < pieces.size() && isSpotLine(pieces[end]) == spots)
-            ++end;
-        if (!spots) {
-            otherLines(pieces.subspan(i, end - i));
-            i = end;
-            continue;
-        }
-        for (; i < end; ++i) {
+    while (i < text.size()) {
+        std::size_t e = findLineEnd(text, i);
+        const bool ended = e != std::string_view::npos;
+        if (!ended)
+            e = text.size();
+        const std::string_view line = text.substr(i, e - i);
+        if (startsWith(line, kSpotHead)) {
+            inSpotRun = true;
             if (++count > limit) {
                 const std::string exit = "*** EXIT @ " + std::to_string(count) + " lines";
                 views_.addMemoRBNAll(exit);
                 views_.addMemoProto(exit);
                 return;
             }
-            spotLine(pieces[i].text);
+            spotLine(line);
+        } else {
+            if (inSpotRun)
+                spotCue();
+            inSpotRun = false;
+            // Unterminated text the assembler does not keep (past its bound)
+            // is handled as a whole line.
+            otherLine(line, i == 0 ? shown : 0, ended || !lines_.pendingShown());
         }
-        if (hooks_.spotCue)
-            hooks_.spotCue();
+        if (!ended)
+            break;
+        i = e + lineEndLength(text, e);
     }
+    if (inSpotRun)
+        spotCue();
 }
 
-void RbnReceiver::spotLine(std::string_view text)
+void RbnReceiver::spotLine(std::string_view line)
 {
     if (rbnInfoCapture_) {
         // The answer to a show command ends here: a blank line separates it
@@ -144,43 +128,45 @@ void RbnReceiver::spotLine(std::string_view text)
         views_.append(ViewId::MemoInfo, " ");
         rbnInfoCapture_ = false;
     }
-    RbnSpot spot = cutRbnSpot(text);
+    const RbnSpot spot = cutRbnSpot(line);
     views_.addMemoRBNAll(spot.line);
-    if (const RbnBand* band = rbnBandOf(spot.kHz)) {
-        views_.append(band->view, spot.line);
-        if (hooks_.checkCall)
-            hooks_.checkCall(spot.line, spot.call, band->label, spot.kHz);
+    const BandRow* band = bandOf(spot.kHz);
+    if (band && band->rbnView) {
+        views_.append(*band->rbnView, spot.line);
+        alerter_.CheckCalls4Alert(spot.line, spot.call, band->label, AlertSource::Rbn, spot.kHz);
     }
 }
 
-// A run of other lines, with the line ends between them as received. Text
-// handed out before as unterminated text is not shown again; the show
-// command test and the Infos view see whole lines only.
-void RbnReceiver::otherLines(std::span<const RbnPiece> run)
+// A line shown before its end arrived is completed in place, so MemoRBNAll
+// reads the same however the text was cut into reads. The show command test
+// and the Infos view see whole lines only.
+void RbnReceiver::otherLine(std::string_view line, std::size_t shown, bool whole)
 {
-    const RbnPiece& first = run.front();
-    const RbnPiece& last = run.back();
-    const char* const runEnd = last.text.data() + last.text.size();
+    const SpotView& all = views_.view(ViewId::MemoRBNAll);
+    const std::string_view rest = line.substr(std::min(shown, line.size()));
+    if (shown == 0)
+        views_.addMemoRBNAll(std::string(line));
+    else if (rest.empty())
+        ;  // only the line end arrived
+    else if (openText_ == all.appendedTotal())
+        views_.appendToLast(ViewId::MemoRBNAll, std::string(rest));
+    else
+        // Something else was shown after the start of the line.
+        views_.addMemoRBNAll(std::string(rest));
+    openText_ = all.appendedTotal();
 
-    const char* shownFrom = first.text.data() + first.shown;
-    if (first.shown > 0 && first.shown == first.text.size()) {
-        // The first line was all shown before: the view goes on with the next.
-        shownFrom = run.size() > 1 ? run[1].text.data() : nullptr;
-    }
-    if (shownFrom)
-        views_.addMemoRBNAll(std::string(shownFrom, runEnd));
-
-    // An open piece ends the run; its line comes back whole with a later read.
-    const std::size_t wholeCount = last.open ? run.size() - 1 : run.size();
-    if (wholeCount == 0)
+    if (!whole)
         return;
-    const RbnPiece& lastWhole = run[wholeCount - 1];
-    const std::string_view whole(
-        first.text.data(), static_cast<std::size_t>(lastWhole.text.data() + lastWhole.text.size() - first.text.data()));
-    if (holdsShowCommand(whole))
+    if (holdsShowCommand(line))
         rbnInfoCapture_ = true;
-    if (rbnInfoCapture_ && !trimmedView(whole).empty())
-        views_.append(ViewId::MemoInfo, std::string(trimmedRightView(whole)));
+    if (rbnInfoCapture_ && !trimmedView(line).empty())
+        views_.append(ViewId::MemoInfo, std::string(trimmedRightView(line)));
+}
+
+void RbnReceiver::spotCue()
+{
+    if (alertConfig_.rbn && !alerter_.muteAll() && !alerter_.muteRbn())
+        alerter_.play(kSoundDx, false);
 }
 
 }  // namespace korvane

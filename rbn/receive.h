@@ -1,30 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "app/catalogue.h"
-#include "rbn/lines.h"
+#include "alerts/alerter.h"
+#include "app/lineassembler.h"
+#include "app/views.h"
+#include "config/alertcfg.h"
+#include "config/settings.h"
 
 namespace korvane {
-
-class ViewModel;
-
-// One row of the RBN band table: kHz above `above` and below `below` (both
-// exclusive) go to `view`, and the watched-call check gets `label`.
-struct RbnBand {
-    std::int32_t above;
-    std::int32_t below;
-    ViewId view;
-    std::string_view label;
-};
-
-std::span<const RbnBand> rbnBands();
-// The row whose range holds kHz; nullptr when there is none.
-const RbnBand* rbnBandOf(std::int32_t kHz);
 
 // The values read from one RBN spot line.
 struct RbnSpot {
@@ -40,22 +27,13 @@ struct RbnSpot {
 // spotter's name and the frequency's width shift them.
 RbnSpot cutRbnSpot(std::string_view line);
 
-// What the RBN receive path asks of the rest of the program.
-struct RbnHooks {
-    // The flood limit: spot lines handled from one read (rbndxflood).
-    std::function<std::int32_t()> floodLimit;
-    // The watched-call check for a line just put into a band view.
-    std::function<void(std::string_view line, std::string_view call, std::string_view bandLabel, std::int32_t kHz)>
-        checkCall;
-    // The RBN spot cue, once per run of spot lines handled to its end. The
-    // caller decides whether it sounds (the rbn switch and the toggles).
-    std::function<void()> spotCue;
-};
-
-// The receive side of the RBN connection.
+// The receive side of the RBN connection: every line to MemoRBNAll, spot
+// lines by frequency to the RBN band views and the watched-call check, the
+// flood limit (rbndxflood spot lines per read), the answers to show commands
+// into MemoInfo and the RBN spot cue.
 class RbnReceiver {
 public:
-    RbnReceiver(ViewModel& views, RbnHooks hooks);
+    RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig, Alerter& alerter);
 
     // One data-received event with the bytes of that read.
     void RBNTelnetReceive(std::string_view received);
@@ -63,7 +41,8 @@ public:
     // A new connection: what was kept of the last one is dropped.
     void newStream() { lines_.newStream(); }
 
-    // Set by a show command in non-spot text, cleared by the next spot line.
+    // Set by a show command in a line that is no spot line, cleared by the
+    // next spot line. The cluster has a flag of its own.
     bool rbnInfoCapture() const { return rbnInfoCapture_; }
     void setRbnInfoCapture(bool on) { rbnInfoCapture_ = on; }
 
@@ -71,12 +50,21 @@ public:
     const std::string& pending() const { return lines_.pending(); }
 
 private:
-    void spotLine(std::string_view text);
-    void otherLines(std::span<const RbnPiece> run);
+    void spotLine(std::string_view line);
+    // A line that is no spot line; shown bytes at its start are in the view
+    // already; whole: its line end has arrived.
+    void otherLine(std::string_view line, std::size_t shown, bool whole);
+    void spotCue();
 
     ViewModel& views_;
-    RbnHooks hooks_;
-    RbnLineAssembler lines_;
+    const MainSettings& settings_;
+    const AlertConfig& alertConfig_;
+    Alerter& alerter_;
+    LineAssembler lines_;
+    // MemoRBNAll's appendedTotal when it last showed the start of an
+    // unterminated line: its rest extends that text while it is still the
+    // view's last one.
+    std::uint64_t openText_ = 0;
     bool rbnInfoCapture_ = false;
 };
 

@@ -44,8 +44,9 @@ struct Replay {
 // (line end included) when chunkBytes is 0.
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes);
 
-// Runs the start-up and feeds the files, handing out the queued HTTP answers
-// after each step; returns false when an input file
+// Runs the start-up and feeds the files (the cluster file, then the RBN file,
+// each cut by cutIntoReads), handing out the queued HTTP answers after the
+// start-up and after the feeds; returns false when an input file
 // cannot be read (error is set).
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
 

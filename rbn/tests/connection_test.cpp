@@ -1,12 +1,11 @@
 #include "rbn/connection.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
 
 #include "app/errors.h"
 #include "app/ports.h"
 #include "app/views.h"
+#include "rbn_support.h"
 
 namespace korvane {
 namespace {
@@ -61,51 +60,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the handlers ----
 
-class FakeConnection : public Connection {
-public:
-    void connectTo(const std::string& host, int port) override { calls.push_back(host + ":" + std::to_string(port)); }
-    void disconnect() override
-    {
-        calls.push_back("disconnect");
-        connected = false;
-    }
-    bool isConnected() const override { return connected; }
-    void send(std::string_view text) override { calls.push_back("send " + std::string(text)); }
-
-    bool connected = false;
-    Lines calls;
-};
-
+// The handlers of a real client on recording ports; the pictures are there
+// unless a test takes one away.
 struct Rig {
     Rig()
     {
-        views.setCap(100000);
-        controls.picture = "images/green.bmp";
-        RbnConnectionHooks hooks;
-        hooks.readPicture = [this](const std::string& path) {
-            if (missing.count(path))
-                throw RunError(kFileNotFound);
-        };
-        hooks.play = [this](const std::string& file, bool wait) {
-            sounds.push_back(file + (wait ? " wait" : " nowait"));
-        };
-        hooks.newStream = [this] { ++newStreams; };
-        handlers = std::make_unique<RbnConnection>(telnet, views, controls, host, std::move(hooks));
+        h.basicDir();
+        h.views().setCap(100000);
     }
-    Lines lines(ViewId id) const
+    Lines lines(ViewId id) { return h.linesOf(id); }
+    // What was asked of the RBN connection, in order.
+    Lines calls() const
     {
-        const auto& l = views.view(id).lines();
-        return {l.begin(), l.end()};
+        Lines c;
+        for (const auto& [host, port] : h.replay.rbn.connects)
+            c.push_back(host + ":" + std::to_string(port));
+        for (int i = 0; i < h.replay.rbn.disconnects; ++i)
+            c.push_back("disconnect");
+        return c;
     }
+    Lines sounds() const
+    {
+        Lines s;
+        for (const auto& r : h.replay.sound.requests)
+            s.push_back(r.file + (r.wait ? " wait" : " nowait"));
+        return s;
+    }
+    const ConnectionControls& controls() const { return h.replay.client.serverBar().rbn; }
+    RecordingConnection& telnet() { return h.replay.rbn; }
+    Client& client() { return h.client(); }
 
-    FakeConnection telnet;
-    ViewModel views;
-    RbnControls controls;
-    std::string host = "telnet.reversebeacon.net";
-    std::set<std::string> missing;
-    Lines sounds;
-    int newStreams = 0;
-    std::unique_ptr<RbnConnection> handlers;
+    test::Harness h;
 };
 
 enum class Step { Connect, Disconnect, Button, Connected, Disconnected, Error };
@@ -135,24 +120,24 @@ void run(Rig& r, Step s)
 {
     switch (s) {
     case Step::Connect:
-        r.handlers->MenuItem4Click();
+        r.client().MenuItem4Click();
         break;
     case Step::Disconnect:
-        r.handlers->MenuItem5Click();
+        r.client().MenuItem5Click();
         break;
     case Step::Button:
-        r.handlers->BitBtn2Click();
+        r.client().BitBtn2Click();
         break;
     case Step::Connected:
-        r.telnet.connected = true;
-        r.handlers->RBNTelnetConnect();
+        r.telnet().connected = true;
+        r.client().RBNTelnetConnect();
         break;
     case Step::Disconnected:
-        r.telnet.connected = false;
-        r.handlers->RBNTelnetDisconnect();
+        r.telnet().connected = false;
+        r.client().RBNTelnetDisconnect();
         break;
     case Step::Error:
-        r.handlers->RBNTelnetError("Connection refused");
+        r.client().RBNTelnetError("Connection refused");
         break;
     }
 }
@@ -167,12 +152,13 @@ TEST_P(RbnHandlers, MessagesAndControls)
         run(r, s);
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), c.all);
     EXPECT_EQ(r.lines(ViewId::MemoProto), c.proto);
-    EXPECT_EQ(r.telnet.calls, c.calls);
-    EXPECT_EQ(r.sounds, c.sounds);
-    EXPECT_EQ(r.controls.connectEnabled, c.look.connectEnabled);
-    EXPECT_EQ(r.controls.disconnectEnabled, c.look.disconnectEnabled);
-    EXPECT_EQ(r.controls.picture, c.look.picture);
-    EXPECT_EQ(r.controls.clickConnects, c.look.clickConnects);
+    EXPECT_EQ(r.calls(), c.calls);
+    EXPECT_EQ(r.sounds(), c.sounds);
+    EXPECT_EQ(r.controls().connectEnabled, c.look.connectEnabled);
+    EXPECT_EQ(r.controls().disconnectEnabled, c.look.disconnectEnabled);
+    EXPECT_EQ(r.controls().picture, c.look.picture);
+    EXPECT_EQ(r.controls().clickConnects, c.look.clickConnects);
+    EXPECT_TRUE(r.h.replay.errors.messages.empty());
 }
 
 const std::string kTarget = "telnet.reversebeacon.net:7000";
@@ -254,54 +240,76 @@ INSTANTIATE_TEST_SUITE_P(Sequences, RbnHandlers, testing::ValuesIn(handlerCases(
 TEST(RbnHandlersHost, HostAndPortOfTheSettingAtTheTimeOfTheConnect)
 {
     Rig r;
-    r.host = "rbn.example:7300";
-    r.handlers->MenuItem4Click();
-    EXPECT_EQ(r.telnet.calls, Lines{"rbn.example:7300"});
+    r.client().settings().rbnhost = "rbn.example:7300";
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.calls(), Lines{"rbn.example:7300"});
+}
+
+TEST(RbnHandlersHost, TheSettingFromTheSettingsFile)
+{
+    Rig r;
+    r.h.file("korvane.cfg", "maxlines=100\nrbnhost=127.0.0.1:7373\n");
+    r.client().FormShow();
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.calls(), Lines{"127.0.0.1:7373"});
 }
 
 TEST(RbnHandlersHost, BadPortEndsTheConnectBeforeAnythingIsAsked)
 {
     Rig r;
-    r.host = "rbn.example:x";
-    EXPECT_THROW(r.handlers->MenuItem4Click(), RunError);
-    EXPECT_TRUE(r.telnet.calls.empty());
+    r.client().settings().rbnhost = "rbn.example:x";
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.h.replay.errors.messages, Lines{"\"x\" is an invalid integer"});
+    EXPECT_TRUE(r.calls().empty());
     EXPECT_EQ(r.lines(ViewId::MemoProto), Lines{"*** connect to Reverse beacon Net"});
     EXPECT_TRUE(r.lines(ViewId::MemoRBNAll).empty());
-    EXPECT_TRUE(r.controls.connectEnabled);
-    EXPECT_EQ(r.controls.picture, "images/green.bmp");
+    EXPECT_TRUE(r.controls().connectEnabled);
+    EXPECT_TRUE(r.controls().clickConnects);
 }
 
 TEST(RbnHandlersPicture, MissingPictureLeavesTheButtonAsItWas)
 {
     Rig r;
-    r.missing.insert("images/red.bmp");
-    EXPECT_THROW(r.handlers->MenuItem4Click(), RunError);
+    r.h.files.files.erase("images/red.bmp");
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.h.replay.errors.messages, Lines{std::string(kFileNotFound)});
     // The menu items changed before the picture was read; the button did not.
-    EXPECT_FALSE(r.controls.connectEnabled);
-    EXPECT_TRUE(r.controls.disconnectEnabled);
-    EXPECT_EQ(r.controls.picture, "images/green.bmp");
-    EXPECT_TRUE(r.controls.clickConnects);
+    EXPECT_FALSE(r.controls().connectEnabled);
+    EXPECT_TRUE(r.controls().disconnectEnabled);
+    EXPECT_NE(r.controls().picture, "images/red.bmp");
+    EXPECT_TRUE(r.controls().clickConnects);
 }
 
 TEST(RbnHandlersStream, EveryConnectionStartsANewStream)
 {
     Rig r;
-    r.handlers->MenuItem4Click();
-    EXPECT_EQ(r.newStreams, 0);
-    r.handlers->RBNTelnetConnect();
-    EXPECT_EQ(r.newStreams, 1);
-    r.handlers->RBNTelnetDisconnect();
-    r.handlers->RBNTelnetConnect();
-    EXPECT_EQ(r.newStreams, 2);
+    r.client().settings().rbndxflood = 100;
+    r.client().RBNTelnetReceive(test::rbnLine(1).substr(0, 30));
+    EXPECT_FALSE(r.client().rbnReceiver().pending().empty());
+    r.client().RBNTelnetConnect();
+    EXPECT_TRUE(r.client().rbnReceiver().pending().empty());
+    r.client().RBNTelnetReceive(test::rbnLine(2) + "\r\n");
+    EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Connected!", test::rbnLine(2)}));
 }
 
 TEST(RbnHandlersProto, HiddenProtoPageTakesNoMessages)
 {
     Rig r;
-    r.views.hidePage(pageOf(ViewId::MemoProto));
-    r.handlers->MenuItem4Click();
+    r.h.views().hidePage(pageOf(ViewId::MemoProto));
+    r.client().MenuItem4Click();
     EXPECT_TRUE(r.lines(ViewId::MemoProto).empty());
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), Lines{"*** connect RBN"});
+}
+
+// A status line between the start of a prompt and its rest: the rest is
+// shown on a line of its own, the status line stays where it is.
+TEST(RbnHandlersStatus, StatusLineBetweenAPromptAndItsRest)
+{
+    Rig r;
+    r.client().RBNTelnetReceive("Please enter your call: ");
+    r.client().RBNTelnetError("Connection reset");
+    r.client().RBNTelnetReceive("MM3NDH\r\n");
+    EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Please enter your call: ", "Connection reset", "MM3NDH"}));
 }
 
 }  // namespace

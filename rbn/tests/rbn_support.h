@@ -1,20 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "alerts/alerter.h"
 #include "app/text.h"
-#include "app/textfile.h"
 #include "app/views.h"
+#include "cluster/bands.h"
 #include "rbn/receive.h"
 #include "support.h"
 
-// Helpers of the RBN tests: real lines from rbn/tests/data and a receiver
-// whose hooks record what they are asked.
+// Helpers of the RBN tests: real lines from rbn/tests/data and the RBN
+// receive path of a real client on recording ports.
 namespace korvane::test {
 
 using Lines = std::vector<std::string>;
@@ -39,61 +38,75 @@ inline std::string crlf(const Lines& lines)
     return s;
 }
 
-// One watched-call check as the receiver asked for it.
-struct CallCheck {
-    std::string line;
-    std::string call;
-    std::string band;
-    std::int32_t kHz = 0;
-    bool operator==(const CallCheck&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const CallCheck& c)
+// A watched-call entry for the call of every real spot line, on all bands:
+// every band-routed real spot raises one call alert.
+inline Lines watchEveryRealCall()
 {
-    return os << "{" << c.line << " | " << c.call << " | " << c.band << " | " << c.kHz << "}";
+    Lines entries;
+    for (const auto& l : rbnFixture("rbn-spots.txt")) {
+        std::string entry = cutRbnSpot(l).call + ",ALL";
+        bool known = false;
+        for (const auto& e : entries)
+            known = known || e == entry;
+        if (!known)
+            entries.push_back(entry);
+    }
+    return entries;
 }
 
-// A receiver on its own view model, with a cap no test reaches.
+// A client with a cap no test reaches, the rbn switch on and every real call
+// watched; nothing else is loaded.
 struct RbnRig {
-    explicit RbnRig(std::int32_t flood = 100000, bool withFloodHook = true)
+    explicit RbnRig(std::int32_t flood = 100000)
     {
-        views.setCap(1000000);
-        RbnHooks hooks;
-        if (withFloodHook)
-            hooks.floodLimit = [this] { return floodLimit; };
-        hooks.checkCall = [this](std::string_view line, std::string_view call, std::string_view band,
-                                 std::int32_t kHz) {
-            checks.push_back({std::string(line), std::string(call), std::string(band), kHz});
-        };
-        hooks.spotCue = [this] { ++cues; };
-        floodLimit = flood;
-        rx = std::make_unique<RbnReceiver>(views, std::move(hooks));
+        h.views().setCap(1000000);
+        h.client().settings().rbndxflood = flood;
+        h.client().alertConfig().rbn = true;
+        h.client().alertConfig().watchedCalls = watchEveryRealCall();
     }
 
-    void receive(std::string_view read) { rx->RBNTelnetReceive(read); }
+    void receive(std::string_view read) { h.client().RBNTelnetReceive(read); }
+    void watch(Lines entries) { h.client().alertConfig().watchedCalls = std::move(entries); }
+    RbnReceiver& rx() { return h.client().rbnReceiver(); }
+    const RbnReceiver& rx() const { return h.replay.client.rbnReceiver(); }
 
     Lines lines(ViewId id) const
     {
-        const auto& l = views.view(id).lines();
+        const auto& l = h.replay.client.views().view(id).lines();
         return {l.begin(), l.end()};
     }
     Lines all() const { return lines(ViewId::MemoRBNAll); }
     Lines info() const { return lines(ViewId::MemoInfo); }
     Lines proto() const { return lines(ViewId::MemoProto); }
-    // Every band view's lines, in table order.
+    Lines alerts() const { return lines(ViewId::MemoAlerts); }
+    // Every RBN band view's lines, in table order.
     std::vector<Lines> bands() const
     {
         std::vector<Lines> b;
-        for (const RbnBand& row : rbnBands())
-            b.push_back(lines(row.view));
+        for (const BandRow& row : bandTable())
+            if (row.rbnView)
+                b.push_back(lines(*row.rbnView));
         return b;
     }
+    // The spelled calls: every waited sound, in order.
+    Lines spelled() const
+    {
+        Lines s;
+        for (const auto& r : h.replay.sound.requests)
+            if (r.wait)
+                s.push_back(r.file);
+        return s;
+    }
+    // How often the RBN spot cue sounded.
+    int cues() const
+    {
+        int n = 0;
+        for (const auto& r : h.replay.sound.requests)
+            n += r.file == kSoundDx && !r.wait;
+        return n;
+    }
 
-    ViewModel views;
-    std::int32_t floodLimit = 0;
-    std::vector<CallCheck> checks;
-    int cues = 0;
-    std::unique_ptr<RbnReceiver> rx;
+    Harness h;
 };
 
 }  // namespace korvane::test

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/lineassembler.h"
+#include "cluster/bands.h"
 #include "rbn_support.h"
 
 namespace korvane {
 namespace {
 
-using test::CallCheck;
 using test::crlf;
 using test::Lines;
 using test::rbnLine;
@@ -84,14 +85,14 @@ class RbnBandBounds : public testing::TestWithParam<BandCase> {};
 TEST_P(RbnBandBounds, ExactExclusiveBounds)
 {
     const BandCase& c = GetParam();
-    const RbnBand* b = rbnBandOf(c.kHz);
+    const BandRow* b = bandOf(c.kHz);
     if (c.label.empty()) {
-        EXPECT_EQ(b, nullptr);
+        EXPECT_TRUE(b == nullptr || !b->rbnView);
         return;
     }
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->label, c.label);
-    EXPECT_EQ(b->view, c.view);
+    EXPECT_EQ(b->rbnView, c.view);
 }
 
 constexpr ViewId kNone = ViewId::MemoRBNAll;
@@ -138,23 +139,29 @@ TEST_P(RbnRouting, LineGoesToAllAndItsBandAndTheCheck)
 {
     const RoutedCase& c = GetParam();
     RbnRig r;
+    // Watched on the expected band only: the check gets the row's label.
+    r.watch({"CS3B," + (c.label.empty() ? std::string("ALL") : c.label)});
     r.receive(c.line + "\r\n");
     EXPECT_EQ(r.all(), Lines{c.line});
     std::size_t inBands = 0;
-    for (const RbnBand& b : rbnBands()) {
-        const Lines l = r.lines(b.view);
+    for (const BandRow& b : bandTable()) {
+        if (!b.rbnView)
+            continue;
+        const Lines l = r.lines(*b.rbnView);
         inBands += l.size();
-        if (b.view == c.view)
+        if (*b.rbnView == c.view) {
             EXPECT_EQ(l, Lines{c.line});
+        }
     }
     if (c.view == ViewId::MemoRBNAll) {
         EXPECT_EQ(inBands, 0u);
-        EXPECT_TRUE(r.checks.empty());
+        EXPECT_TRUE(r.alerts().empty());
     } else {
         EXPECT_EQ(inBands, 1u);
-        EXPECT_EQ(r.checks, (std::vector<CallCheck>{{c.line, "CS3B", c.label, c.kHz}}));
+        EXPECT_EQ(r.alerts(), Lines{c.line});
+        EXPECT_EQ(r.spelled(), (Lines{"sound/C.wav", "sound/S.wav", "sound/3.wav", "sound/B.wav"}));
     }
-    EXPECT_EQ(r.cues, 1);
+    EXPECT_EQ(r.cues(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,12 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FloodCase {
     std::string name;
-    bool hook;           // false: no flood limit known (no such setting)
     std::int32_t limit;  // rbndxflood
     std::string read;
     Lines all;           // MemoRBNAll
     Lines proto;         // the Proto log
-    std::size_t checks;  // watched-call checks
+    std::size_t alerts;  // call alerts (every real call is watched)
     int cues;
 };
 
@@ -186,12 +192,12 @@ class RbnFlood : public testing::TestWithParam<FloodCase> {};
 TEST_P(RbnFlood, LimitsTheSpotLinesOfOneRead)
 {
     const FloodCase& c = GetParam();
-    RbnRig r(c.limit, c.hook);
+    RbnRig r(c.limit);
     r.receive(c.read);
     EXPECT_EQ(r.all(), c.all);
     EXPECT_EQ(r.proto(), c.proto);
-    EXPECT_EQ(r.checks.size(), c.checks);
-    EXPECT_EQ(r.cues, c.cues);
+    EXPECT_EQ(r.alerts().size(), c.alerts);
+    EXPECT_EQ(r.cues(), c.cues);
 }
 
 std::vector<FloodCase> floodCases()
@@ -200,13 +206,11 @@ std::vector<FloodCase> floodCases()
     const std::string five = crlf(s);
     const std::string hello = "Hello, MM3NDH! Connected.";
     return {
-        {"ZeroStopsAtTheFirstLine", true, 0, five, {"*** EXIT @ 1 lines"}, {"*** EXIT @ 1 lines"}, 0, 0},
-        {"NoSettingCountsAsZero", false, 0, five, {"*** EXIT @ 1 lines"}, {"*** EXIT @ 1 lines"}, 0, 0},
-        {"NegativeCountsAsZero", true, -4, five, {"*** EXIT @ 1 lines"}, {"*** EXIT @ 1 lines"}, 0, 0},
-        {"ThreeOfFive", true, 3, five, {s[0], s[1], s[2], "*** EXIT @ 4 lines"}, {"*** EXIT @ 4 lines"}, 3, 0},
-        {"ExactlyTheLimit", true, 5, five, s, {}, 5, 1},
+        {"ZeroStopsAtTheFirstLine", 0, five, {"*** EXIT @ 1 lines"}, {"*** EXIT @ 1 lines"}, 0, 0},
+        {"NegativeCountsAsZero", -4, five, {"*** EXIT @ 1 lines"}, {"*** EXIT @ 1 lines"}, 0, 0},
+        {"ThreeOfFive", 3, five, {s[0], s[1], s[2], "*** EXIT @ 4 lines"}, {"*** EXIT @ 4 lines"}, 3, 0},
+        {"ExactlyTheLimit", 5, five, s, {}, 5, 1},
         {"OtherTextIsNotCounted",
-         true,
          2,
          hello + "\r\n" + crlf({s[0], s[1]}) + hello + "\r\n",
          Lines{hello, s[0], s[1], hello},
@@ -215,7 +219,6 @@ std::vector<FloodCase> floodCases()
          1},
         // Past the limit the rest of the read goes, other text included.
         {"RestOfTheReadDropped",
-         true,
          2,
          crlf({s[0]}) + hello + "\r\n" + crlf({s[1], s[2]}) + hello + "\r\n",
          Lines{s[0], hello, s[1], "*** EXIT @ 3 lines"},
@@ -235,7 +238,7 @@ TEST(RbnFloodPerRead, EveryReadCountsAfresh)
     r.receive(crlf({rbnLine(4), rbnLine(5), rbnLine(6)}));
     EXPECT_EQ(r.all().size(), 6u);
     EXPECT_TRUE(r.proto().empty());
-    EXPECT_EQ(r.cues, 2);
+    EXPECT_EQ(r.cues(), 2);
 }
 
 TEST(RbnFloodPerRead, TheKeptStartOfALineSurvivesTheDrop)
@@ -246,6 +249,53 @@ TEST(RbnFloodPerRead, TheKeptStartOfALineSurvivesTheDrop)
     r.receive(s3.substr(30) + "\r\n");
     EXPECT_EQ(r.all(), (Lines{rbnLine(1), "*** EXIT @ 2 lines", s3}));
 }
+
+TEST(RbnFloodPerRead, NoSuchSettingCountsAsZero)
+{
+    test::Harness h;
+    h.basicDir("maxlines=100\n");
+    h.client().FormShow();
+    h.client().RBNTelnetReceive(crlf({rbnLine(1), rbnLine(2)}));
+    EXPECT_EQ(h.linesOf(ViewId::MemoRBNAll), Lines{"*** EXIT @ 1 lines"});
+    EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "*** EXIT @ 1 lines");
+}
+
+// ---- the spot cue and the toggles ----
+
+struct CueCase {
+    std::string name;
+    bool rbnSwitch;
+    bool muteAll;
+    bool muteRbn;
+    int cues;
+    bool spelled;  // the watched call is spelled
+};
+
+std::ostream& operator<<(std::ostream& os, const CueCase& c) { return os << c.name; }
+
+class RbnCue : public testing::TestWithParam<CueCase> {};
+
+TEST_P(RbnCue, SwitchAndToggles)
+{
+    const CueCase& c = GetParam();
+    RbnRig r;
+    r.h.client().alertConfig().rbn = c.rbnSwitch;
+    r.h.client().setMuteAll(c.muteAll);
+    r.h.client().setMuteRbn(c.muteRbn);
+    r.watch({"CS3B,ALL"});
+    r.receive(crlf({rbnLine(2)}));
+    EXPECT_EQ(r.cues(), c.cues);
+    EXPECT_EQ(!r.spelled().empty(), c.spelled);
+    // The Alerts line is written whatever the toggles say.
+    EXPECT_EQ(r.alerts(), Lines{rbnLine(2)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggles, RbnCue,
+                         testing::Values(CueCase{"SwitchOnTogglesUp", true, false, false, 1, true},
+                                         CueCase{"SwitchOff", false, false, false, 0, true},
+                                         CueCase{"MuteAll", true, true, false, 0, false},
+                                         CueCase{"MuteRbn", true, false, true, 0, false}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- lines and runs ----
 
@@ -267,7 +317,7 @@ TEST_P(RbnRuns, EachLineClassifiedByItself)
     for (const auto& read : c.reads)
         r.receive(read);
     EXPECT_EQ(r.all(), c.all);
-    EXPECT_EQ(r.cues, c.cues);
+    EXPECT_EQ(r.cues(), c.cues);
 }
 
 std::vector<ReadsCase> runsCases()
@@ -292,9 +342,11 @@ std::vector<ReadsCase> runsCases()
         // A rest of ten bytes or more without a line end is no endless loop.
         {"RestOfALineKept", {s1 + "\r\n" + s2.substr(0, 40), s2.substr(40) + "\r\n"}, {s1, s2}, 2},
         {"PromptAfterSpotsIsNoSpot", {s1 + "\r\n" + s2 + "\r\n" + prompt}, {s1, s2, prompt}, 1},
-        {"PromptShownAtOnceThenItsRest", {prompt, "MM3NDH\r\n" + hello + "\r\n"}, {prompt, "MM3NDH\r\n" + hello}, 0},
+        // A prompt is shown at once and completed in place when its rest arrives.
+        {"PromptShownAtOnceThenItsRest", {prompt, "MM3NDH\r\n" + hello + "\r\n"}, {prompt + "MM3NDH", hello}, 0},
+        {"PromptGrowsOverReads", {"Plea", "se enter", " your call: ", "MM3NDH", "\r\n"}, {prompt + "MM3NDH"}, 0},
         {"LineEndAfterAShownPromptAddsNothing", {prompt, "\r\n"}, {prompt}, 0},
-        {"GreetingBlockWhole", {hello + "\r\n" + skimmer + "\r\n"}, {hello + "\r\n" + skimmer}, 0},
+        {"GreetingLineByLine", {hello + "\r\n" + skimmer + "\r\n"}, {hello, skimmer}, 0},
         {"TextBetweenTwoRuns", {s1 + "\r\n" + hello + "\r\n" + s2 + "\r\n"}, {s1, hello, s2}, 2},
         {"EmptyLineIsOtherText", {s1 + "\r\n\r\n"}, {s1, ""}, 1},
         {"BellsBeforeTheHead", {"\a\a" + s1 + "\r\n"}, {s1}, 1},
@@ -313,9 +365,9 @@ TEST(RbnRunsStream, NewStreamDropsTheKeptStartOfALine)
 {
     RbnRig r;
     r.receive(rbnLine(1).substr(0, 30));
-    EXPECT_FALSE(r.rx->pending().empty());
-    r.rx->newStream();
-    EXPECT_TRUE(r.rx->pending().empty());
+    EXPECT_FALSE(r.rx().pending().empty());
+    r.rx().newStream();
+    EXPECT_TRUE(r.rx().pending().empty());
     r.receive(rbnLine(2) + "\r\n");
     EXPECT_EQ(r.all(), Lines{rbnLine(2)});
 }
@@ -329,7 +381,7 @@ TEST(RbnRunsBound, SpotHeadWithoutLineEndIsHandledPast1024Bytes)
     const Lines all = r.all();
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all[0], endless.substr(0, 120));
-    EXPECT_LE(r.rx->pending().size(), RbnLineAssembler::kMaxKept);
+    EXPECT_LE(r.rx().pending().size(), LineAssembler::kMaxKept);
 }
 
 // ---- show command capture ----
@@ -347,7 +399,7 @@ TEST_P(RbnShowCommand, AnyLetterCase)
 {
     RbnRig r;
     r.receive(GetParam().text + "\r\n");
-    EXPECT_EQ(r.rx->rbnInfoCapture(), GetParam().captures);
+    EXPECT_EQ(r.rx().rbnInfoCapture(), GetParam().captures);
     EXPECT_EQ(r.info(), GetParam().captures ? Lines{GetParam().text} : Lines{});
 }
 
@@ -361,19 +413,21 @@ TEST(RbnShowCapture, ReplyThenBlankSeparatorThenNothing)
 {
     RbnRig r;
     const Lines reply = test::rbnFixture("reply-sh-sun.txt");
-    std::string replyText;
+    Lines expected;
     for (const auto& l : reply)
-        replyText += (replyText.empty() ? "" : "\r\n") + l;
+        expected.emplace_back(trimmedRightView(l));
+    expected.push_back(" ");
 
     r.receive("Hello, MM3NDH! Connected.\r\n");
     EXPECT_TRUE(r.info().empty());
     r.receive(crlf(reply));
-    EXPECT_TRUE(r.rx->rbnInfoCapture());
+    EXPECT_TRUE(r.rx().rbnInfoCapture());
     r.receive("   \r\n");  // blank text is not copied
     r.receive(crlf({rbnLine(1)}));
-    EXPECT_FALSE(r.rx->rbnInfoCapture());
+    EXPECT_FALSE(r.rx().rbnInfoCapture());
     r.receive("Hello again\r\n");
-    EXPECT_EQ(r.info(), (Lines{replyText, " "}));
+    // Line by line, with the blank line after the reply.
+    EXPECT_EQ(r.info(), expected);
 }
 
 TEST(RbnShowCapture, StaysSetWhenTheFloodLimitEndsTheSpotRunFirst)
@@ -381,7 +435,7 @@ TEST(RbnShowCapture, StaysSetWhenTheFloodLimitEndsTheSpotRunFirst)
     RbnRig r(0);
     r.receive("sh/dx\r\n");
     r.receive(crlf({rbnLine(1)}));
-    EXPECT_TRUE(r.rx->rbnInfoCapture());
+    EXPECT_TRUE(r.rx().rbnInfoCapture());
     EXPECT_EQ(r.info(), Lines{"sh/dx"});
 }
 
@@ -390,8 +444,9 @@ TEST(RbnShowCapture, CommandEchoedInPiecesIsSeenWhole)
     RbnRig r;
     for (char c : std::string("sh/dx\r\n"))
         r.receive(std::string(1, c));
-    EXPECT_TRUE(r.rx->rbnInfoCapture());
+    EXPECT_TRUE(r.rx().rbnInfoCapture());
     EXPECT_EQ(r.info(), Lines{"sh/dx"});
+    EXPECT_EQ(r.all(), Lines{"sh/dx"});
 }
 
 TEST(RbnShowCapture, PromptIsCopiedWithItsAnswerWhenItsLineEnds)
@@ -401,7 +456,7 @@ TEST(RbnShowCapture, PromptIsCopiedWithItsAnswerWhenItsLineEnds)
     EXPECT_EQ(r.info(), Lines{"sh/dx"});
     r.receive("bye\r\n");
     EXPECT_EQ(r.info(), (Lines{"sh/dx", "CwSkimmer >bye"}));
-    EXPECT_EQ(r.all(), (Lines{"sh/dx\r\nCwSkimmer >", "bye"}));
+    EXPECT_EQ(r.all(), (Lines{"sh/dx", "CwSkimmer >bye"}));
 }
 
 }  // namespace

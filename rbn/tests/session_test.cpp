@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
 #include "rbn/receive.h"
 #include "rbn_support.h"
 
@@ -60,45 +59,6 @@ std::vector<std::string> reads(const std::string& data, std::size_t n)
     return out;
 }
 
-// The screen lines of a view, each without trailing blanks: what the user
-// reads, however the texts were grouped when they were appended.
-Lines screenLines(const Lines& texts)
-{
-    Lines out;
-    for (const auto& t : texts) {
-        std::string line;
-        for (std::size_t i = 0; i <= t.size(); ++i) {
-            if (i == t.size() || t[i] == '\r' || t[i] == '\n') {
-                out.emplace_back(trimmedRightView(line));
-                line.clear();
-                if (i < t.size() && t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
-                    ++i;
-            } else {
-                line += t[i];
-            }
-        }
-    }
-    return out;
-}
-
-// MemoRBNAll with every spot line marked and the other text joined without
-// its line ends: unterminated text is shown at once, so a line split by a
-// read shows in pieces, but every byte appears once and in order.
-std::string allJoined(const Lines& texts)
-{
-    std::string out;
-    for (const auto& t : texts) {
-        if (startsWith(t, "DX de")) {
-            out += "[" + t + "]";
-            continue;
-        }
-        for (char c : t)
-            if (c != '\r' && c != '\n')
-                out += c;
-    }
-    return out;
-}
-
 struct SessionRun {
     RbnRig rig;
     explicit SessionRun(std::size_t n)
@@ -110,53 +70,62 @@ struct SessionRun {
 
 class RbnChunkSizes : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(RbnChunkSizes, SameViewsAndChecksAsOneReadPerLine)
+// However the session is cut into reads, the user sees the same: a prompt
+// shown before its line ends is completed in place.
+TEST_P(RbnChunkSizes, SameViewsAlertsAndSpelledCallsAsOneReadPerLine)
 {
     SessionRun run(GetParam());
     SessionRun perLine(0);
     const RbnRig& r = run.rig;
     const RbnRig& p = perLine.rig;
 
+    EXPECT_EQ(r.all(), p.all());
     EXPECT_EQ(r.bands(), p.bands());
-    EXPECT_EQ(r.checks, p.checks);
-    EXPECT_EQ(screenLines(r.info()), screenLines(p.info()));
-    EXPECT_EQ(allJoined(r.all()), allJoined(p.all()));
+    EXPECT_EQ(r.info(), p.info());
+    EXPECT_EQ(r.alerts(), p.alerts());
+    EXPECT_EQ(r.spelled(), p.spelled());
     EXPECT_TRUE(r.proto().empty());
-    EXPECT_FALSE(r.rx->rbnInfoCapture());
-    // A cue per run of spot lines: reads that hold several lines hold
-    // longer runs.
-    EXPECT_GE(r.cues, 1);
-    EXPECT_LE(r.cues, p.cues);
+    EXPECT_FALSE(r.rx().rbnInfoCapture());
+    // A cue per run of spot lines within one read: reads that hold several
+    // lines hold longer runs.
+    EXPECT_GE(r.cues(), 2);
+    EXPECT_LE(r.cues(), p.cues());
+}
 
-    // The reference itself: every spot line once, the show reply in Infos
-    // closed by its blank line, one spot line in no band (2 m) and 24
-    // checks.
-    Lines spots;
-    for (const auto& l : p.all())
-        if (startsWith(l, "DX de"))
-            spots.push_back(l);
-    EXPECT_EQ(spots.size(), 25u);
-    EXPECT_EQ(p.checks.size(), 24u);
-    EXPECT_EQ(p.cues, 25);
-    const Lines info = screenLines(p.info());
+TEST(RbnChunkSizesReference, OneReadPerLine)
+{
+    SessionRun perLine(0);
+    const RbnRig& p = perLine.rig;
+    const Lines login = rbnFixture("session-rbn-login.txt");
+    const Lines all = p.all();
+    // Every line a text of its own: the prompt with the echoed call, the
+    // greeting, 10 spot lines, the skimmer prompt with the command, six reply
+    // lines, 15 spot lines and the prompt waiting at the end.
+    ASSERT_EQ(all.size(), 35u);
+    EXPECT_EQ(all[0], login[0] + "MM3NDH");
+    EXPECT_EQ(all[1], login[1]);
+    EXPECT_EQ(all[12], login[2] + "sh/sun gw4veq 5b4ab zs");
+    EXPECT_EQ(all.back(), login[2]);
+    std::size_t spots = 0;
+    for (const auto& l : all)
+        spots += startsWith(l, "DX de");
+    EXPECT_EQ(spots, 25u);
+    // One spot line is in no band (2 m); every other real call is watched.
+    std::size_t inBands = 0;
+    for (const auto& b : p.bands())
+        inBands += b.size();
+    EXPECT_EQ(inBands, 24u);
+    EXPECT_EQ(p.alerts().size(), 24u);
+    EXPECT_FALSE(p.spelled().empty());
+    EXPECT_EQ(p.cues(), 25);
+    // The show reply in Infos, closed by its blank line.
+    const Lines info = p.info();
     ASSERT_EQ(info.size(), 8u);
     EXPECT_EQ(info[0], "MM3NDH de SKIMMER 2025-11-22 07:13Z CwSkimmer >sh/sun gw4veq 5b4ab zs");
-    EXPECT_EQ(info[7], "");
+    EXPECT_EQ(info[7], " ");
 }
 
-TEST(RbnReadsAtLineEnds, LinesSplitByNoReadShowAlike)
-{
-    // Reads cut only at line ends group the same lines differently; on
-    // screen MemoRBNAll is the same.
-    SessionRun whole(kWhole);
-    SessionRun perLine(0);
-    EXPECT_EQ(screenLines(whole.rig.all()), screenLines(perLine.rig.all()));
-    EXPECT_EQ(whole.rig.cues, 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Session, RbnChunkSizes, testing::Values(1, 7, 100, 1500, 0, kWhole), [](const auto& info) {
-    if (info.param == 0)
-        return std::string("OneReadPerLine");
+INSTANTIATE_TEST_SUITE_P(Session, RbnChunkSizes, testing::Values(1, 7, 100, 1500, kWhole), [](const auto& info) {
     if (info.param == kWhole)
         return std::string("OneRead");
     return "Bytes" + std::to_string(info.param);
@@ -167,21 +136,21 @@ INSTANTIATE_TEST_SUITE_P(Session, RbnChunkSizes, testing::Values(1, 7, 100, 1500
 TEST(RbnCapture, IndependentOfTheClustersCapture)
 {
     test::Harness h;
-    h.basicDir("maxlines=100000\n");
+    h.basicDir("maxlines=100000\nrbndxflood=100\n");
     h.client().FormShow();
-    RbnReceiver rbn(h.views(), RbnHooks{[] { return 100; }, {}, {}});
+    Client& c = h.client();
 
-    rbn.RBNTelnetReceive("sh/dx\r\n");
-    EXPECT_TRUE(rbn.rbnInfoCapture());
-    EXPECT_FALSE(h.ctx().infoCapture);
-    h.client().TelnetReceive("Hello from the cluster\r\n");  // the cluster does not copy: its flag is off
+    c.RBNTelnetReceive("sh/dx\r\n");
+    EXPECT_TRUE(c.rbnInfoCapture());
+    EXPECT_FALSE(h.ctx().infoCapture());
+    c.TelnetReceive("Hello from the cluster\r\n");  // the cluster does not copy: its flag is off
 
-    rbn.RBNTelnetReceive(crlf({test::rbnLine(1)}));
-    EXPECT_FALSE(rbn.rbnInfoCapture());
-    h.client().TelnetReceive("sh/dx 20\r\n");
-    EXPECT_TRUE(h.ctx().infoCapture);
-    EXPECT_FALSE(rbn.rbnInfoCapture());
-    rbn.RBNTelnetReceive("Hello from the RBN\r\n");  // the RBN does not copy: its flag is off
+    c.RBNTelnetReceive(crlf({test::rbnLine(1)}));
+    EXPECT_FALSE(c.rbnInfoCapture());
+    c.TelnetReceive("sh/dx 20\r\n");
+    EXPECT_TRUE(h.ctx().infoCapture());
+    EXPECT_FALSE(c.rbnInfoCapture());
+    c.RBNTelnetReceive("Hello from the RBN\r\n");  // the RBN does not copy: its flag is off
 
     EXPECT_EQ(h.linesOf(ViewId::MemoInfo), (Lines{"sh/dx", " ", "sh/dx 20"}));
 }
