@@ -129,18 +129,16 @@ void SpotPane::mirror(const SpotView& view)
         cursor.removeSelectedText();
         lines_ -= static_cast<std::size_t>(gone);
     }
+    // The last text's screen lines are emptied into one block, which takes
+    // its new version below; text above it (and a selection there) stays.
+    bool intoEmptiedBlock = false;
     if (lastChanged) {
-        // The last text's screen lines go, with the line end before them, and
-        // it comes back below with the new texts.
-        if (lastLines_ >= lines_) {
-            cursor.setPosition(0);
-        } else {
-            const QTextBlock before = doc->findBlockByNumber(static_cast<int>(lines_ - lastLines_ - 1));
-            cursor.setPosition(before.position() + before.length() - 1);
-        }
+        const QTextBlock firstOfLast = doc->findBlockByNumber(static_cast<int>(lines_ - lastLines_));
+        cursor.setPosition(firstOfLast.position());
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        lines_ -= std::min(lastLines_, lines_);
+        lines_ -= lastLines_;
+        intoEmptiedBlock = true;
         ++fresh;
     }
     if (fresh > 0) {
@@ -148,7 +146,7 @@ void SpotPane::mirror(const SpotView& view)
         const auto& texts = view.lines();
         const auto first = texts.end() - static_cast<std::ptrdiff_t>(fresh);
         for (auto it = first; it != texts.end(); ++it) {
-            if (lines_ > 0 || it != first)
+            if ((lines_ > 0 && !intoEmptiedBlock) || it != first)
                 joined += QLatin1Char('\n');
             appendDisplayText(joined, *it);
             const std::size_t n = SpotView::screenLines(*it);

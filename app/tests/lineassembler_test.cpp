@@ -110,6 +110,9 @@ const ShownCase kShownCases[] = {
     {"PrefixThatTurnsUnwanted", {"D", "o it"}, {{"", 0}, {"Do it", 0}}, "Do it", true},
     // A shown tail is not asked about again, whatever it grows into.
     {"ShownTailNeverWaits", {"x", "DX"}, {{"x", 0}, {"xDX", 1}}, "xDX", true},
+    {"LfCrIsTwoLineEnds", {"a\n\rb\r\n"}, {{"a\n\rb\r\n", 0}}, "", false},
+    {"CrThenBellsThenLf", {"a\r", "\a\a", "\nb\r\n"}, {{"a\r", 0}, {"", 0}, {"b\r\n", 0}}, "", false},
+    {"CrThenCrIsAnEmptyLine", {"a\r", "\rb\r\n"}, {{"a\r", 0}, {"\rb\r\n", 0}}, "", false},
     {"BellsAndCrLfAcrossReads", {"a\a:\r", "\n\ab\r\n"}, {{"a:\r", 0}, {"b\r\n", 0}}, "", false},
 };
 
