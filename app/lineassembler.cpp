@@ -12,6 +12,8 @@ constexpr char kBell = '\a';
 
 std::string_view LineAssembler::take(std::string_view read)
 {
+    shownBefore_ = pendingShown_ ? pending_.size() : 0;
+    pendingShown_ = false;
     std::string_view text = read;
     if (!pending_.empty() || read.find(kBell) != std::string_view::npos) {
         work_.assign(pending_);
@@ -36,9 +38,17 @@ std::string_view LineAssembler::take(std::string_view read)
     const bool hasLineEnd = lastEnd != std::string_view::npos;
     const std::size_t tailStart = hasLineEnd ? lastEnd + 1 : 0;
     const std::string_view tail = text.substr(tailStart);
-    const bool keep = !tail.empty() && tail.size() <= kMaxKept && keepTail_ && keepTail_(tail);
-    if (keep)
+    const bool fits = !tail.empty() && tail.size() <= kMaxKept;
+    // A tail that begins with text handed out before was not worth waiting
+    // for then, so it is not now.
+    const bool tailShown = shownBefore_ > tailStart;
+    const bool keep = fits && !tailShown && keepTail_ && keepTail_(tail);
+    if (keep) {
         pending_.assign(tail);
+    } else if (fits && rememberShown_) {
+        pending_.assign(tail);
+        pendingShown_ = true;
+    }
     endedWithCr_ = hasLineEnd && lastEnd + 1 == text.size() && text.back() == '\r';
     return keep ? text.substr(0, tailStart) : text;
 }
@@ -46,6 +56,8 @@ std::string_view LineAssembler::take(std::string_view read)
 void LineAssembler::newStream()
 {
     pending_.clear();
+    pendingShown_ = false;
+    shownBefore_ = 0;
     endedWithCr_ = false;
 }
 

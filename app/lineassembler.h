@@ -14,6 +14,12 @@ namespace korvane {
 // predicate says it may still grow into a line worth waiting for (and it is
 // at most kMaxKept bytes); otherwise it is handed out at once.
 //
+// A stream whose unterminated text is shown as it comes (a prompt) but whose
+// lines are also read whole can ask for shown tails to be remembered: such a
+// tail is handed out at once and handed out again, in front of what follows
+// it, until its line ends; shownBefore() tells how much of it was handed out
+// already.
+//
 //   LineAssembler lines([](std::string_view tail) { return startsWith(tail, "DX de"); });
 //   std::string_view ready = lines.take(read);   // whole lines, and any tail not kept
 //   for (std::size_t i = 0; i < ready.size();) { ... findLineEnd / lineEndLength ... }
@@ -23,7 +29,12 @@ public:
 
     static constexpr std::size_t kMaxKept = 1024;
 
-    explicit LineAssembler(KeepTail keepTail) : keepTail_(std::move(keepTail)) {}
+    enum class ShownTail { Forget, Remember };
+
+    explicit LineAssembler(KeepTail keepTail, ShownTail shownTail = ShownTail::Forget)
+        : keepTail_(std::move(keepTail)), rememberShown_(shownTail == ShownTail::Remember)
+    {
+    }
 
     // One read of the stream. Returns the text to handle now: the kept text of
     // earlier reads and this read, bells removed, up to the last line end (the
@@ -40,15 +51,25 @@ public:
     // The text kept for the next read.
     const std::string& pending() const { return pending_; }
 
+    // With ShownTail::Remember: how many bytes at the start of the text the
+    // last take() returned were handed out by earlier calls (the start of an
+    // unterminated line), and whether the kept text is such a shown tail. A
+    // shown tail longer than kMaxKept is handed out and forgotten.
+    std::size_t shownBefore() const { return shownBefore_; }
+    bool pendingShown() const { return pendingShown_; }
+
     // Text that is a whole read of its own (a test line, a local echo) with
     // its bells removed; it takes no part in the stream.
     static std::string withoutBells(std::string_view text);
 
 private:
     KeepTail keepTail_;
-    std::string pending_;       // text after the last line end of earlier reads
-    std::string work_;          // kept text and the new read without bells; reused between reads
-    bool endedWithCr_ = false;  // the last read ended in CR: a LF opening the next read ends the same line
+    bool rememberShown_ = false;
+    std::string pending_;          // text after the last line end of earlier reads
+    bool pendingShown_ = false;    // pending_ was handed out already
+    std::size_t shownBefore_ = 0;  // bytes of the last returned text handed out before
+    std::string work_;             // kept text and the new read without bells; reused between reads
+    bool endedWithCr_ = false;     // the last read ended in CR: a LF opening the next read ends the same line
 };
 
 }  // namespace korvane

@@ -86,6 +86,19 @@ void ViewModel::appendUncapped(ViewId id, std::string text)
     changed(id);
 }
 
+void ViewModel::appendToLast(ViewId id, std::string text)
+{
+    SpotView& v = view(id);
+    if (v.lines_.empty()) {
+        append(id, std::move(text));
+        return;
+    }
+    ensureUtf8(text);
+    v.lines_.back() += text;
+    ++v.extendedTotal_;
+    changed(id);
+}
+
 void ViewModel::addMemoProto(std::string text)
 {
     if (!protoShown())

@@ -24,6 +24,9 @@ public:
     // line feeds) were ever removed from the top.
     std::uint64_t appendedTotal() const { return appendedTotal_; }
     std::uint64_t removedScreenLines() const { return removedScreenLines_; }
+    // How many times the last text was extended in place (appendToLast): a
+    // mirror that shows the view's last text must then show it anew.
+    std::uint64_t extendedTotal() const { return extendedTotal_; }
 
     // Screen lines a text shows as: one more than its line breaks.
     static std::size_t screenLines(std::string_view text);
@@ -33,6 +36,7 @@ private:
     std::deque<std::string> lines_;
     std::uint64_t appendedTotal_ = 0;
     std::uint64_t removedScreenLines_ = 0;
+    std::uint64_t extendedTotal_ = 0;
 };
 
 // The state of the window that the core owns: the 49 views, the page
@@ -55,6 +59,11 @@ public:
     // Windows-1252, so writers may pass received bytes as they are.
     void append(ViewId id, std::string text);
     void appendUncapped(ViewId id, std::string text);
+    // Extends the view's last text by text (the rest of a line shown before
+    // its end arrived); no line is added, so nothing is trimmed. An empty view
+    // gets text as a capped append. Text that is not valid UTF-8 is read as
+    // Windows-1252, as in append.
+    void appendToLast(ViewId id, std::string text);
     // Capped append to MemoProto, only while the "Proto" tab is not hidden.
     void addMemoProto(std::string text);
     bool protoShown() const { return visible_[pageOf(ViewId::MemoProto)]; }

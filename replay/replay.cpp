@@ -183,6 +183,9 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
     if (clusterData)
         for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes))
             client.TelnetReceive(read);
+    if (rbnData)
+        for (const std::string& read : cutIntoReads(*rbnData, options.chunkBytes))
+            client.RBNTelnetReceive(read);
     replay.http.deliverAnswers();
 
     runInteractions(replay, options);

@@ -61,9 +61,10 @@ struct Replay {
 // (line end included) when chunkBytes is 0.
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes);
 
-// Runs the start-up and feeds the files, handing out the queued HTTP answers
-// after each step, then the double clicks and menu choices; returns false
-// when an input file cannot be read (error is set).
+// Runs the start-up and feeds the files (the cluster file, then the RBN file,
+// each cut by cutIntoReads), handing out the queued HTTP answers after each
+// step, then the double clicks and menu choices; returns false when an input
+// file cannot be read (error is set).
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
 
 // The double clicks and menu choices of the options, in their order, with

@@ -13,7 +13,9 @@ Client::Client(Ports ports)
       references_(views_, ports.files, ports.errors, settings_),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, bar_),
-      clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_)
+      clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_),
+      rbnReceiver_(views_, settings_, alertConfig_, alerter_),
+      rbnConnection_(views_, ports.rbn, ports.files, bar_, alerter_, settings_)
 {
 }
 
@@ -111,7 +113,7 @@ void Client::FormShow()
         bar_.showStartUp(kCaption, ports_.files);
         views_.setCommandToCluster(true);
         clusterReceiver_.setInfoCapture(false);
-        rbnInfoCapture_ = false;
+        rbnReceiver_.setRbnInfoCapture(false);
         views_.hidePage(kTestPage);
         LoadIni();
         LoadPattern();
@@ -166,6 +168,16 @@ void Client::BitBtn2Click()
         MenuItem5Click();
 }
 
+void Client::MenuItem4Click()
+{
+    guarded([this] { rbnConnection_.MenuItem4Click(); });
+}
+
+void Client::MenuItem5Click()
+{
+    guarded([this] { rbnConnection_.MenuItem5Click(); });
+}
+
 void Client::TelnetConnect()
 {
     clusterReceiver_.newStream();
@@ -190,6 +202,28 @@ void Client::TelnetReceive(std::string_view received)
 void Client::TelnetEcho(std::string_view echoed)
 {
     guarded([this, echoed] { clusterReceiver_.localEcho(echoed); });
+}
+
+void Client::RBNTelnetConnect()
+{
+    // Nothing of the last connection's text is kept for this one.
+    rbnReceiver_.newStream();
+    guarded([this] { rbnConnection_.RBNTelnetConnect(); });
+}
+
+void Client::RBNTelnetDisconnect()
+{
+    guarded([this] { rbnConnection_.RBNTelnetDisconnect(); });
+}
+
+void Client::RBNTelnetError(std::string_view message)
+{
+    guarded([this, message] { rbnConnection_.RBNTelnetError(message); });
+}
+
+void Client::RBNTelnetReceive(std::string_view received)
+{
+    guarded([this, received] { rbnReceiver_.RBNTelnetReceive(received); });
 }
 
 void Client::EditSendKeyPress(std::string_view text)

@@ -18,6 +18,8 @@
 #include "config/pattern.h"
 #include "config/settings.h"
 #include "lookups/lookups.h"
+#include "rbn/connection.h"
+#include "rbn/receive.h"
 #include "refs/refs.h"
 
 namespace korvane {
@@ -55,8 +57,8 @@ public:
     void MenuItem6Click();    // Connections > Connect DXC
     void MenuItem7Click();    // Connections > Disconnect DXC
     void BitBtn1Click();      // the "DXC" button: connect or disconnect
-    void MenuItem4Click() {}  // Connections > Connect RBN (with the RBN client)
-    void MenuItem5Click() {}  // Connections > Disconnect RBN (with the RBN client)
+    void MenuItem4Click();    // Connections > Connect RBN
+    void MenuItem5Click();    // Connections > Disconnect RBN
     void BitBtn2Click();      // the "RBN" button: connect or disconnect
     void MenuItem9Click();    // Web > SOTAmap
 
@@ -71,6 +73,12 @@ public:
     void TelnetReceive(std::string_view received);
     // The local echo of what was sent on the cluster connection.
     void TelnetEcho(std::string_view echoed);
+
+    // The RBN connection's events.
+    void RBNTelnetConnect();
+    void RBNTelnetDisconnect();
+    void RBNTelnetError(std::string_view message);
+    void RBNTelnetReceive(std::string_view received);
 
     // The command line: Enter sends text + CR LF to the cluster or the RBN.
     void EditSendKeyPress(std::string_view text);
@@ -114,7 +122,10 @@ public:
     ClusterReceiver& clusterReceiver() { return clusterReceiver_; }
     const ClusterReceiver& clusterReceiver() const { return clusterReceiver_; }
     ClusterConnection& clusterConnection() { return clusterConnection_; }
-    bool rbnInfoCapture() const { return rbnInfoCapture_; }
+    RbnReceiver& rbnReceiver() { return rbnReceiver_; }
+    const RbnReceiver& rbnReceiver() const { return rbnReceiver_; }
+    RbnConnection& rbnConnection() { return rbnConnection_; }
+    bool rbnInfoCapture() const { return rbnReceiver_.rbnInfoCapture(); }
 
     // Loading the configuration files of the working directory. Each throws
     // RunError("File not found") when its file cannot be read, and the
@@ -145,7 +156,6 @@ private:
     MainSettings settings_;
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
-    bool rbnInfoCapture_ = false;
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);
@@ -156,6 +166,8 @@ private:
     ClusterRouter clusterRouter_;
     ClusterReceiver clusterReceiver_;
     ClusterConnection clusterConnection_;
+    RbnReceiver rbnReceiver_;
+    RbnConnection rbnConnection_;
 };
 
 }  // namespace korvane

@@ -335,6 +335,15 @@ void TFormMain::wireConnections()
         [this](std::string_view text) { handle([&] { client_->TelnetReceive(text); }); },
         [this](std::string_view text) { handle([&] { client_->TelnetEcho(text); }); },
     });
+    // The RBN connection has no local echo: the service's text is all it
+    // receives.
+    rbn_->setHandlers({
+        [this] { handle([this] { client_->RBNTelnetConnect(); }); },
+        [this] { handle([this] { client_->RBNTelnetDisconnect(); }); },
+        [this](const std::string& message) { handle([&] { client_->RBNTelnetError(message); }); },
+        [this](std::string_view text) { handle([&] { client_->RBNTelnetReceive(text); }); },
+        {},
+    });
 
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn1Click(); }); });
     connect(bitBtn2_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn2Click(); }); });

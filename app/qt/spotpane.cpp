@@ -86,22 +86,29 @@ void SpotPane::reset(const SpotView& view)
     }
     setPlainText(all);
     lines_ = lines;
+    lastLines_ = view.lines().empty() ? 0 : SpotView::screenLines(view.lines().back());
     appended_ = view.appendedTotal();
     removed_ = view.removedScreenLines();
+    extended_ = view.extendedTotal();
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
 void SpotPane::mirror(const SpotView& view)
 {
-    const std::uint64_t fresh = view.appendedTotal() - appended_;
+    std::uint64_t fresh = view.appendedTotal() - appended_;
     const std::uint64_t gone = view.removedScreenLines() - removed_;
-    if (fresh == 0 && gone == 0)
+    // The view extends only its last text, so of the texts shown here only
+    // the last one can have changed.
+    const bool lastChanged = view.extendedTotal() != extended_ && appended_ > 0;
+    if (fresh == 0 && gone == 0 && !lastChanged)
         return;
     QTextDocument* doc = document();
-    // More new texts than the view holds, or a pane that no longer agrees
-    // with what was shown: show the view afresh.
-    if (fresh > view.size() || gone > lines_ ||
+    // More new texts than the view holds, a changed last text the view no
+    // longer holds, or a pane that no longer agrees with what was shown: show
+    // the view afresh.
+    if (fresh + (lastChanged ? 1 : 0) > view.size() || lastLines_ > lines_ ||
+        gone > lines_ - (lastChanged ? lastLines_ : 0) ||
         static_cast<std::size_t>(doc->blockCount()) != std::max<std::size_t>(lines_, 1)) {
         reset(view);
         return;
@@ -122,15 +129,29 @@ void SpotPane::mirror(const SpotView& view)
         cursor.removeSelectedText();
         lines_ -= static_cast<std::size_t>(gone);
     }
+    // The last text's screen lines are emptied into one block, which takes
+    // its new version below; text above it (and a selection there) stays.
+    bool intoEmptiedBlock = false;
+    if (lastChanged) {
+        const QTextBlock firstOfLast = doc->findBlockByNumber(static_cast<int>(lines_ - lastLines_));
+        cursor.setPosition(firstOfLast.position());
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        lines_ -= lastLines_;
+        intoEmptiedBlock = true;
+        ++fresh;
+    }
     if (fresh > 0) {
         QString joined;
         const auto& texts = view.lines();
         const auto first = texts.end() - static_cast<std::ptrdiff_t>(fresh);
         for (auto it = first; it != texts.end(); ++it) {
-            if (lines_ > 0 || it != first)
+            if ((lines_ > 0 && !intoEmptiedBlock) || it != first)
                 joined += QLatin1Char('\n');
             appendDisplayText(joined, *it);
-            lines_ += SpotView::screenLines(*it);
+            const std::size_t n = SpotView::screenLines(*it);
+            lines_ += n;
+            lastLines_ = n;
         }
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(joined);
@@ -138,6 +159,7 @@ void SpotPane::mirror(const SpotView& view)
     cursor.endEditBlock();
     appended_ = view.appendedTotal();
     removed_ = view.removedScreenLines();
+    extended_ = view.extendedTotal();
 
     // A reader at the bottom follows new lines; one scrolled up keeps the
     // lines he was reading in place while the top is trimmed.

@@ -16,8 +16,9 @@ class SpotView;
 // view's text ends a screen line, so the pane holds exactly the view's
 // screen lines, one text block each. Mirroring is incremental: texts added
 // since the last mirror are appended and lines trimmed from the top of the
-// view are removed from the top of the pane; a pane that fell too far behind
-// is shown afresh. A reader at the bottom follows new lines; one scrolled up
+// view are removed from the top of the pane; a last text the view extended in
+// place has its screen lines replaced; a pane that fell too far behind is
+// shown afresh. A reader at the bottom follows new lines; one scrolled up
 // keeps his lines in place.
 //
 // Lines and columns are counted from 0: line 0 is the top screen line the
@@ -61,7 +62,9 @@ protected:
 private:
     std::uint64_t appended_ = 0;  // the view's appendedTotal shown
     std::uint64_t removed_ = 0;   // the view's removedScreenLines shown
+    std::uint64_t extended_ = 0;  // the view's extendedTotal shown
     std::size_t lines_ = 0;       // screen lines in the pane
+    std::size_t lastLines_ = 0;   // screen lines of the pane's last text
 };
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,95 @@ TEST(LineAssemblerStream, NewStreamDropsTheKeptTextAndTheOpenCr)
 TEST(LineAssemblerOwnRead, WithoutBellsRemovesOnlyBells)
 {
     EXPECT_EQ(LineAssembler::withoutBells("\aa\r\n\ab\a"), "a\r\nb");
+}
+
+// ---- shown tails remembered until their line ends ----
+
+struct Handed {
+    std::string text;
+    std::size_t shownBefore;
+    bool operator==(const Handed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Handed& h)
+{
+    return os << "{" << h.text << " | " << h.shownBefore << "}";
+}
+
+struct ShownCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<Handed> handed;  // per read
+    std::string pending;
+    bool pendingShown;
+};
+
+const ShownCase kShownCases[] = {
+    // A prompt is handed out at once and again, whole, when its line ends.
+    {"PromptThenItsRest", {"call: ", "MM3NDH\r\n"}, {{"call: ", 0}, {"call: MM3NDH\r\n", 6}}, "", false},
+    {"PromptGrowsOverReads", {"He", "llo", "\r\nx"}, {{"He", 0}, {"Hello", 2}, {"Hello\r\nx", 5}}, "x", true},
+    {"PromptStaysWhileOpen", {"login: "}, {{"login: ", 0}}, "login: ", true},
+    // Text that may still become a wanted line waits as before.
+    {"WantedTailStillWaits", {"a\r\nD", "X b\r\n"}, {{"a\r\n", 0}, {"DX b\r\n", 0}}, "", false},
+    // "D" waits; "Do" cannot become a wanted line and is handed out.
+    {"PrefixThatTurnsUnwanted", {"D", "o it"}, {{"", 0}, {"Do it", 0}}, "Do it", true},
+    // A shown tail is not asked about again, whatever it grows into.
+    {"ShownTailNeverWaits", {"x", "DX"}, {{"x", 0}, {"xDX", 1}}, "xDX", true},
+    {"LfCrIsTwoLineEnds", {"a\n\rb\r\n"}, {{"a\n\rb\r\n", 0}}, "", false},
+    {"CrThenBellsThenLf", {"a\r", "\a\a", "\nb\r\n"}, {{"a\r", 0}, {"", 0}, {"b\r\n", 0}}, "", false},
+    {"CrThenCrIsAnEmptyLine", {"a\r", "\rb\r\n"}, {{"a\r", 0}, {"\rb\r\n", 0}}, "", false},
+    {"BellsAndCrLfAcrossReads", {"a\a:\r", "\n\ab\r\n"}, {{"a:\r", 0}, {"b\r\n", 0}}, "", false},
+};
+
+class ShownTails : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownTails, HandedOutAtOnceAndAgainUntilTheLineEnds)
+{
+    const ShownCase& c = GetParam();
+    LineAssembler lines(keepDx, LineAssembler::ShownTail::Remember);
+    std::vector<Handed> handed;
+    for (const std::string& read : c.reads) {
+        const std::string text(lines.take(read));
+        handed.push_back({text, lines.shownBefore()});
+    }
+    EXPECT_EQ(handed, c.handed);
+    EXPECT_EQ(lines.pending(), c.pending);
+    EXPECT_EQ(lines.pendingShown(), c.pendingShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineAssembler, ShownTails, testing::ValuesIn(kShownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineAssemblerShownTail, ForgottenPastTheBound)
+{
+    LineAssembler lines(keepDx, LineAssembler::ShownTail::Remember);
+    const std::string atBound(LineAssembler::kMaxKept, 'x');
+    EXPECT_EQ(lines.take(atBound), atBound);
+    EXPECT_TRUE(lines.pendingShown());
+    // One byte more: handed out with what was shown, then forgotten.
+    EXPECT_EQ(lines.take("y"), atBound + "y");
+    EXPECT_EQ(lines.shownBefore(), LineAssembler::kMaxKept);
+    EXPECT_EQ(lines.pending(), "");
+    EXPECT_EQ(lines.take("z\n"), "z\n");
+    EXPECT_EQ(lines.shownBefore(), 0u);
+}
+
+TEST(LineAssemblerShownTail, NewStreamForgetsTheShownTail)
+{
+    LineAssembler lines(keepDx, LineAssembler::ShownTail::Remember);
+    lines.take("login: ");
+    lines.newStream();
+    EXPECT_EQ(lines.take("a\n"), "a\n");
+    EXPECT_EQ(lines.shownBefore(), 0u);
+}
+
+TEST(LineAssemblerShownTail, OffByDefault)
+{
+    LineAssembler lines(keepDx);
+    EXPECT_EQ(lines.take("login: "), "login: ");
+    EXPECT_EQ(lines.pending(), "");
+    EXPECT_EQ(lines.take("x\n"), "x\n");
+    EXPECT_EQ(lines.shownBefore(), 0u);
 }
 
 }  // namespace

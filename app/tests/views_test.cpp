@@ -373,5 +373,36 @@ TEST(ChangeTracking, ReportsChangedViewsOnceAndCountsRemovedScreenLines)
     EXPECT_TRUE(m.takeChanges().views.empty());
 }
 
+TEST(AppendToLast, ExtendsTheLastTextInPlaceAndMarksTheView)
+{
+    ViewModel m;
+    m.setCap(1);
+    m.append(ViewId::MemoRBNAll, "a");
+    m.append(ViewId::MemoRBNAll, "Please enter your call: ");
+    (void)m.takeChanges();
+    m.pageSelected(pageOf(ViewId::MemoRBNAll));
+    ASSERT_EQ(m.caption(pageOf(ViewId::MemoRBNAll)), "ALL");
+    (void)m.takeChanges();
+    m.appendToLast(ViewId::MemoRBNAll, "MM3NDH");
+    // No line is added, so the cap trims nothing.
+    EXPECT_EQ(linesOf(m, ViewId::MemoRBNAll), (std::vector<std::string>{"a", "Please enter your call: MM3NDH"}));
+    const SpotView& v = m.view(ViewId::MemoRBNAll);
+    EXPECT_EQ(v.appendedTotal(), 2u);
+    EXPECT_EQ(v.extendedTotal(), 1u);
+    EXPECT_EQ(v.removedScreenLines(), 0u);
+    EXPECT_EQ(m.takeChanges().views, std::vector<ViewId>{ViewId::MemoRBNAll});
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoRBNAll)), "*ALL");
+}
+
+TEST(AppendToLast, EmptyViewGetsANewText)
+{
+    ViewModel m;
+    m.setCap(10);
+    m.appendToLast(ViewId::MemoRBNAll, "x\xE9");
+    EXPECT_EQ(linesOf(m, ViewId::MemoRBNAll), std::vector<std::string>{"x\xC3\xA9"});
+    EXPECT_EQ(m.view(ViewId::MemoRBNAll).appendedTotal(), 1u);
+    EXPECT_EQ(m.view(ViewId::MemoRBNAll).extendedTotal(), 0u);
+}
+
 }  // namespace
 }  // namespace korvane

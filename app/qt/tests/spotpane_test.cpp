@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/views.h"
 
@@ -210,6 +212,91 @@ TEST_F(PaneFixture, DoubleClickOnAnEmptyPaneReportsNothing)
     QSignalSpy clicked(&pane, &SpotPane::lineDoubleClicked);
     QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(clicked.isEmpty());
+}
+
+// ---- a last text extended in place ----
+
+// One step on the view: 'A' a capped append, 'E' an extension of the last
+// text, 'M' a mirror (the pane must then show the view).
+struct PaneStep {
+    char op;
+    std::string text;
+};
+
+struct ExtendCase {
+    const char* name;
+    std::int32_t cap;
+    std::vector<PaneStep> steps;
+};
+
+std::ostream& operator<<(std::ostream& os, const ExtendCase& c) { return os << c.name; }
+
+// What the pane must show for a view: its texts cut at every line end.
+QStringList screenOf(const SpotView& view)
+{
+    QStringList out;
+    for (const auto& t : view.lines()) {
+        QString q = QString::fromStdString(t);
+        q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        out += q.split(QLatin1Char('\n'));
+    }
+    return out.isEmpty() ? QStringList{QString()} : out;
+}
+
+const ExtendCase kExtendCases[] = {
+    {"PromptCompleted", 100, {{'A', "one"}, {'A', "Please: "}, {'M', ""}, {'E', "MM3NDH"}, {'M', ""}}},
+    {"ExtendedThenMoreTexts", 100, {{'A', "x"}, {'A', "p"}, {'M', ""}, {'E', "q"}, {'A', "next"}, {'M', ""}}},
+    {"NewTextExtendedBeforeItsMirror", 100, {{'A', "x"}, {'M', ""}, {'A', "p"}, {'E', "q"}, {'M', ""}}},
+    {"SeveralExtensions", 100, {{'A', "p"}, {'M', ""}, {'E', "q"}, {'E', "r"}, {'M', ""}, {'E', "s"}, {'M', ""}}},
+    {"LastTextOfSeveralScreenLines",
+     100,
+     {{'A', "a"}, {'A', "b\r\nc"}, {'M', ""}, {'E', "d\r\ne"}, {'M', ""}, {'E', "f"}, {'M', ""}}},
+    {"OnlyText", 100, {{'A', "a\nb"}, {'M', ""}, {'E', "c"}, {'M', ""}}},
+    {"EmptyViewGetsTheText", 100, {{'M', ""}, {'E', "z"}, {'M', ""}}},
+    {"TopTrimmedToo",
+     2,
+     {{'A', "1"}, {'A', "2"}, {'A', "3"}, {'M', ""}, {'E', "x"}, {'A', "4"}, {'A', "5"}, {'M', ""}}},
+    {"ExtendedTextTrimmedAway", 0, {{'A', "a"}, {'M', ""}, {'E', "b"}, {'A', "c"}, {'M', ""}}},
+};
+
+class PaneExtension : public PaneFixture, public ::testing::WithParamInterface<ExtendCase> {};
+
+TEST_P(PaneExtension, ShowsTheViewAfterEveryMirror)
+{
+    const ExtendCase& c = GetParam();
+    views.setCap(c.cap);
+    int mirrors = 0;
+    for (const PaneStep& s : c.steps) {
+        if (s.op == 'A') {
+            views.append(id, s.text);
+        } else if (s.op == 'E') {
+            views.appendToLast(id, s.text);
+        } else {
+            pane.mirror(views.view(id));
+            ++mirrors;
+            EXPECT_EQ(shown(), screenOf(views.view(id))) << "mirror " << mirrors;
+            EXPECT_EQ(pane.lineCount(), views.view(id).size() == 0 ? 0u : static_cast<std::size_t>(shown().size()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PaneExtension, ::testing::ValuesIn(kExtendCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaneFixture, ExtendingTheLastTextKeepsTheLinesAbove)
+{
+    views.setCap(100);
+    append("one");
+    append("two");
+    append("Please enter your call: ");
+    // A selection survives only when the text is not set anew.
+    ASSERT_TRUE(pane.selectRange(1, 0, 3));
+    views.appendToLast(id, "MM3NDH");
+    pane.mirror(views.view(id));
+    EXPECT_EQ(shown(), (QStringList{"one", "two", "Please enter your call: MM3NDH"}));
+    EXPECT_EQ(pane.textCursor().selectedText(), "two");
+    EXPECT_EQ(pane.lineCount(), 3u);
 }
 
 TEST(SpotPaneFont, EveryCharacterIsOneWidth)

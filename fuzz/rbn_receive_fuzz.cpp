@@ -1,0 +1,39 @@
+// Fuzzes the RBN receive path: whatever the service sends, cut into reads
+// anywhere, with any flood limit, nothing may crash, the text kept for the
+// next read stays bounded and no spot line longer than 120 bytes is shown.
+// The first byte picks the read size, the second the flood limit; the rest is
+// the received stream.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "replay/replay.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t readSize = data[0] == 0 ? 1 : data[0];
+    const std::int32_t flood = static_cast<std::int8_t>(data[1]);
+    const std::string_view stream(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    korvane::MemoryFiles files;
+    korvane::Replay replay(files);
+    korvane::Client& client = replay.client;
+    client.views().setCap(20);
+    client.settings().rbndxflood = flood;
+    client.alertConfig().rbn = true;
+    client.alertConfig().watchedCalls = {"K,ALL", "E,20,CW", "D,ALL,FT8"};
+    for (std::size_t i = 0; i < stream.size(); i += readSize) {
+        client.RBNTelnetReceive(stream.substr(i, readSize));
+        if (client.rbnReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
+            std::abort();
+    }
+    for (const std::string& line : client.views().view(korvane::ViewId::MemoAlerts).lines())
+        if (line.size() > 120 * 2)  // UTF-8 of at most 120 bytes
+            std::abort();
+    if (!replay.errors.messages.empty())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "alerts/alerter.h"
+#include "app/lineassembler.h"
+#include "app/views.h"
+#include "config/alertcfg.h"
+#include "config/settings.h"
+
+namespace korvane {
+
+// The values read from one RBN spot line.
+struct RbnSpot {
+    std::string line;      // at most 120 bytes
+    std::string freqText;  // the frequency field
+    std::string call;      // the spotted call, at most 11 bytes
+    std::int32_t kHz = 0;  // freqText before its first ".", 0 when that is no number
+};
+
+// Reads a spot line by its structure: after "DX de " the spotter runs to the
+// first ":" or blank; the frequency is the next run of non-blank characters
+// after it, the call the run after that. Fixed columns would not do: the
+// spotter's name and the frequency's width shift them.
+RbnSpot cutRbnSpot(std::string_view line);
+
+// The receive side of the RBN connection: every line to MemoRBNAll, spot
+// lines by frequency to the RBN band views and the watched-call check, the
+// flood limit (rbndxflood spot lines per read), the answers to show commands
+// into MemoInfo and the RBN spot cue.
+class RbnReceiver {
+public:
+    RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig, Alerter& alerter);
+
+    // One data-received event with the bytes of that read.
+    void RBNTelnetReceive(std::string_view received);
+
+    // A new connection: what was kept of the last one is dropped.
+    void newStream() { lines_.newStream(); }
+
+    // Set by a show command in a line that is no spot line, cleared by the
+    // next spot line. The cluster has a flag of its own.
+    bool rbnInfoCapture() const { return rbnInfoCapture_; }
+    void setRbnInfoCapture(bool on) { rbnInfoCapture_ = on; }
+
+    // The unterminated text kept for the next read (for tests).
+    const std::string& pending() const { return lines_.pending(); }
+
+private:
+    void spotLine(std::string_view line);
+    // A line that is no spot line; shown bytes at its start are in the view
+    // already; whole: its line end has arrived.
+    void otherLine(std::string_view line, std::size_t shown, bool whole);
+    void spotCue();
+
+    ViewModel& views_;
+    const MainSettings& settings_;
+    const AlertConfig& alertConfig_;
+    Alerter& alerter_;
+    LineAssembler lines_;
+    // MemoRBNAll's appendedTotal when it last showed the start of an
+    // unterminated line: its rest extends that text while it is still the
+    // view's last one.
+    std::uint64_t openText_ = 0;
+    bool rbnInfoCapture_ = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,316 @@
+#include "rbn/connection.h"
+
+#include <gtest/gtest.h>
+
+#include "app/errors.h"
+#include "app/ports.h"
+#include "app/views.h"
+#include "rbn_support.h"
+
+namespace korvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// ---- the rbnhost= value ----
+
+struct HostCase {
+    std::string name;
+    std::string value;
+    std::string host;
+    int port;
+    std::string error;  // non-empty: the value is refused with this message
+};
+
+std::ostream& operator<<(std::ostream& os, const HostCase& c) { return os << c.name; }
+
+class RbnHost : public testing::TestWithParam<HostCase> {};
+
+TEST_P(RbnHost, HostAndPort)
+{
+    const HostCase& c = GetParam();
+    if (!c.error.empty()) {
+        try {
+            parseRbnHost(c.value);
+            FAIL() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        return;
+    }
+    const RbnAddress a = parseRbnHost(c.value);
+    EXPECT_EQ(a.host, c.host);
+    EXPECT_EQ(a.port, c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RbnHost,
+    testing::Values(HostCase{"HostOnly", "telnet.reversebeacon.net", "telnet.reversebeacon.net", 7000, ""},
+                    HostCase{"HostAndPort", "telnet.reversebeacon.net:7001", "telnet.reversebeacon.net", 7001, ""},
+                    HostCase{"Address", "127.0.0.1:7300", "127.0.0.1", 7300, ""},
+                    HostCase{"BlanksAround", " rbn.example : 7000 ", "rbn.example", 7000, ""},
+                    HostCase{"BareV6", "::1", "::1", 7000, ""},
+                    HostCase{"BracketedV6WithPort", "[::1]:7001", "::1", 7001, ""},
+                    HostCase{"BracketedV6", "[2001:db8::1]", "2001:db8::1", 7000, ""},
+                    HostCase{"PortNotANumber", "rbn.example:x7", "", 0, "\"x7\" is an invalid integer"},
+                    HostCase{"EmptyPort", "rbn.example:", "", 0, "\"\" is an invalid integer"},
+                    HostCase{"PortZero", "rbn.example:0", "", 0, "\"0\" is not a port number"},
+                    HostCase{"PortTooLarge", "rbn.example:70000", "", 0, "\"70000\" is not a port number"}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- the handlers ----
+
+// The handlers of a real client on recording ports; the pictures are there
+// unless a test takes one away.
+struct Rig {
+    Rig()
+    {
+        h.basicDir();
+        h.views().setCap(100000);
+    }
+    Lines lines(ViewId id) { return h.linesOf(id); }
+    // What was asked of the RBN connection, in order.
+    Lines calls() const
+    {
+        Lines c;
+        for (const auto& [host, port] : h.replay.rbn.connects)
+            c.push_back(host + ":" + std::to_string(port));
+        for (int i = 0; i < h.replay.rbn.disconnects; ++i)
+            c.push_back("disconnect");
+        return c;
+    }
+    Lines sounds() const
+    {
+        Lines s;
+        for (const auto& r : h.replay.sound.requests)
+            s.push_back(r.file + (r.wait ? " wait" : " nowait"));
+        return s;
+    }
+    const ConnectionControls& controls() const { return h.replay.client.serverBar().rbn; }
+    RecordingConnection& telnet() { return h.replay.rbn; }
+    Client& client() { return h.client(); }
+
+    test::Harness h;
+};
+
+enum class Step { Connect, Disconnect, Button, Connected, Disconnected, Error };
+
+struct Look {
+    bool connectEnabled;
+    bool disconnectEnabled;
+    std::string picture;
+    bool clickConnects;
+};
+const Look kConnectedLook{false, true, "images/red.bmp", false};
+const Look kDisconnectedLook{true, false, "images/green.bmp", true};
+
+struct HandlerCase {
+    std::string name;
+    std::vector<Step> steps;
+    Lines all;    // MemoRBNAll
+    Lines proto;  // the Proto log
+    Lines calls;  // on the telnet client
+    Lines sounds;
+    Look look;
+};
+
+std::ostream& operator<<(std::ostream& os, const HandlerCase& c) { return os << c.name; }
+
+void run(Rig& r, Step s)
+{
+    switch (s) {
+    case Step::Connect:
+        r.client().MenuItem4Click();
+        break;
+    case Step::Disconnect:
+        r.client().MenuItem5Click();
+        break;
+    case Step::Button:
+        r.client().BitBtn2Click();
+        break;
+    case Step::Connected:
+        r.telnet().connected = true;
+        r.client().RBNTelnetConnect();
+        break;
+    case Step::Disconnected:
+        r.telnet().connected = false;
+        r.client().RBNTelnetDisconnect();
+        break;
+    case Step::Error:
+        r.client().RBNTelnetError("Connection refused");
+        break;
+    }
+}
+
+class RbnHandlers : public testing::TestWithParam<HandlerCase> {};
+
+TEST_P(RbnHandlers, MessagesAndControls)
+{
+    const HandlerCase& c = GetParam();
+    Rig r;
+    for (Step s : c.steps)
+        run(r, s);
+    EXPECT_EQ(r.lines(ViewId::MemoRBNAll), c.all);
+    EXPECT_EQ(r.lines(ViewId::MemoProto), c.proto);
+    EXPECT_EQ(r.calls(), c.calls);
+    EXPECT_EQ(r.sounds(), c.sounds);
+    EXPECT_EQ(r.controls().connectEnabled, c.look.connectEnabled);
+    EXPECT_EQ(r.controls().disconnectEnabled, c.look.disconnectEnabled);
+    EXPECT_EQ(r.controls().picture, c.look.picture);
+    EXPECT_EQ(r.controls().clickConnects, c.look.clickConnects);
+    EXPECT_TRUE(r.h.replay.errors.messages.empty());
+}
+
+const std::string kTarget = "telnet.reversebeacon.net:7000";
+const Lines kConnectProto = {"*** connect to Reverse beacon Net", "*** connect RBN"};
+
+std::vector<HandlerCase> handlerCases()
+{
+    using enum Step;
+    const std::string on = "sound/connected.wav nowait";
+    const std::string off = "sound/disconnected.wav nowait";
+    return {
+        // The controls take the connected look before the connection exists.
+        {"ConnectPending", {Connect}, {"*** connect RBN"}, kConnectProto, {kTarget}, {}, kConnectedLook},
+        {"Connected",
+         {Connect, Connected},
+         {"*** connect RBN", "Connected!"},
+         kConnectProto,
+         {kTarget},
+         {on},
+         kConnectedLook},
+        {"UserDisconnects",
+         {Connect, Connected, Disconnect},
+         {"*** connect RBN", "Connected!", "Disconnected from server"},
+         kConnectProto,
+         {kTarget, "disconnect"},
+         {on},
+         kDisconnectedLook},
+        {"PeerCloses",
+         {Connect, Connected, Disconnected},
+         {"*** connect RBN", "Connected!", "Disconnected!"},
+         kConnectProto,
+         {kTarget},
+         {on, off},
+         kDisconnectedLook},
+        // An error changes nothing but the view: the controls keep the
+        // connected look until the user disconnects.
+        {"ErrorKeepsTheLook",
+         {Connect, Error},
+         {"*** connect RBN", "Connection refused"},
+         kConnectProto,
+         {kTarget},
+         {},
+         kConnectedLook},
+        {"DisconnectWhilePending",
+         {Connect, Disconnect},
+         {"*** connect RBN"},
+         kConnectProto,
+         {kTarget},
+         {},
+         kDisconnectedLook},
+        {"DisconnectAfterFailure",
+         {Connect, Error, Disconnect},
+         {"*** connect RBN", "Connection refused"},
+         kConnectProto,
+         {kTarget},
+         {},
+         kDisconnectedLook},
+        {"DisconnectWithoutConnect", {Disconnect}, {}, {}, {}, {}, kDisconnectedLook},
+        {"ButtonConnectsThenDisconnects",
+         {Button, Connected, Button},
+         {"*** connect RBN", "Connected!", "Disconnected from server"},
+         kConnectProto,
+         {kTarget, "disconnect"},
+         {on},
+         kDisconnectedLook},
+        {"ButtonWhilePendingDisconnects",
+         {Button, Button},
+         {"*** connect RBN"},
+         kConnectProto,
+         {kTarget},
+         {},
+         kDisconnectedLook},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, RbnHandlers, testing::ValuesIn(handlerCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(RbnHandlersHost, HostAndPortOfTheSettingAtTheTimeOfTheConnect)
+{
+    Rig r;
+    r.client().settings().rbnhost = "rbn.example:7300";
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.calls(), Lines{"rbn.example:7300"});
+}
+
+TEST(RbnHandlersHost, TheSettingFromTheSettingsFile)
+{
+    Rig r;
+    r.h.file("korvane.cfg", "maxlines=100\nrbnhost=127.0.0.1:7373\n");
+    r.client().FormShow();
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.calls(), Lines{"127.0.0.1:7373"});
+}
+
+TEST(RbnHandlersHost, BadPortEndsTheConnectBeforeAnythingIsAsked)
+{
+    Rig r;
+    r.client().settings().rbnhost = "rbn.example:x";
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.h.replay.errors.messages, Lines{"\"x\" is an invalid integer"});
+    EXPECT_TRUE(r.calls().empty());
+    EXPECT_EQ(r.lines(ViewId::MemoProto), Lines{"*** connect to Reverse beacon Net"});
+    EXPECT_TRUE(r.lines(ViewId::MemoRBNAll).empty());
+    EXPECT_TRUE(r.controls().connectEnabled);
+    EXPECT_TRUE(r.controls().clickConnects);
+}
+
+TEST(RbnHandlersPicture, MissingPictureLeavesTheButtonAsItWas)
+{
+    Rig r;
+    r.h.files.files.erase("images/red.bmp");
+    r.client().MenuItem4Click();
+    EXPECT_EQ(r.h.replay.errors.messages, Lines{std::string(kFileNotFound)});
+    // The menu items changed before the picture was read; the button did not.
+    EXPECT_FALSE(r.controls().connectEnabled);
+    EXPECT_TRUE(r.controls().disconnectEnabled);
+    EXPECT_NE(r.controls().picture, "images/red.bmp");
+    EXPECT_TRUE(r.controls().clickConnects);
+}
+
+TEST(RbnHandlersStream, EveryConnectionStartsANewStream)
+{
+    Rig r;
+    r.client().settings().rbndxflood = 100;
+    r.client().RBNTelnetReceive(test::rbnLine(1).substr(0, 30));
+    EXPECT_FALSE(r.client().rbnReceiver().pending().empty());
+    r.client().RBNTelnetConnect();
+    EXPECT_TRUE(r.client().rbnReceiver().pending().empty());
+    r.client().RBNTelnetReceive(test::rbnLine(2) + "\r\n");
+    EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Connected!", test::rbnLine(2)}));
+}
+
+TEST(RbnHandlersProto, HiddenProtoPageTakesNoMessages)
+{
+    Rig r;
+    r.h.views().hidePage(pageOf(ViewId::MemoProto));
+    r.client().MenuItem4Click();
+    EXPECT_TRUE(r.lines(ViewId::MemoProto).empty());
+    EXPECT_EQ(r.lines(ViewId::MemoRBNAll), Lines{"*** connect RBN"});
+}
+
+// A status line between the start of a prompt and its rest: the rest is
+// shown on a line of its own, the status line stays where it is.
+TEST(RbnHandlersStatus, StatusLineBetweenAPromptAndItsRest)
+{
+    Rig r;
+    r.client().RBNTelnetReceive("Please enter your call: ");
+    r.client().RBNTelnetError("Connection reset");
+    r.client().RBNTelnetReceive("MM3NDH\r\n");
+    EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Please enter your call: ", "Connection reset", "MM3NDH"}));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "alerts/alerter.h"
+#include "app/text.h"
+#include "app/views.h"
+#include "cluster/bands.h"
+#include "rbn/receive.h"
+#include "support.h"
+
+// Helpers of the RBN tests: real lines from rbn/tests/data and the RBN
+// receive path of a real client on recording ports.
+namespace korvane::test {
+
+using Lines = std::vector<std::string>;
+
+inline Lines rbnFixture(const std::string& name)
+{
+    const std::string text = readSourceFile("rbn/tests/data/" + name);
+    Lines lines;
+    for (std::string_view l : splitLines(text))
+        lines.emplace_back(l);
+    return lines;
+}
+
+inline std::string rbnLine(std::size_t n) { return rbnFixture("rbn-spots.txt").at(n - 1); }
+
+// Lines as the service sends them: each ended by CR LF.
+inline std::string crlf(const Lines& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+// A watched-call entry for the call of every real spot line, on all bands:
+// every band-routed real spot raises one call alert.
+inline Lines watchEveryRealCall()
+{
+    Lines entries;
+    for (const auto& l : rbnFixture("rbn-spots.txt")) {
+        std::string entry = cutRbnSpot(l).call + ",ALL";
+        bool known = false;
+        for (const auto& e : entries)
+            known = known || e == entry;
+        if (!known)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+// A client with a cap no test reaches, the rbn switch on and every real call
+// watched; nothing else is loaded.
+struct RbnRig {
+    explicit RbnRig(std::int32_t flood = 100000)
+    {
+        h.views().setCap(1000000);
+        h.client().settings().rbndxflood = flood;
+        h.client().alertConfig().rbn = true;
+        h.client().alertConfig().watchedCalls = watchEveryRealCall();
+    }
+
+    void receive(std::string_view read) { h.client().RBNTelnetReceive(read); }
+    void watch(Lines entries) { h.client().alertConfig().watchedCalls = std::move(entries); }
+    RbnReceiver& rx() { return h.client().rbnReceiver(); }
+    const RbnReceiver& rx() const { return h.replay.client.rbnReceiver(); }
+
+    Lines lines(ViewId id) const
+    {
+        const auto& l = h.replay.client.views().view(id).lines();
+        return {l.begin(), l.end()};
+    }
+    Lines all() const { return lines(ViewId::MemoRBNAll); }
+    Lines info() const { return lines(ViewId::MemoInfo); }
+    Lines proto() const { return lines(ViewId::MemoProto); }
+    Lines alerts() const { return lines(ViewId::MemoAlerts); }
+    // Every RBN band view's lines, in table order.
+    std::vector<Lines> bands() const
+    {
+        std::vector<Lines> b;
+        for (const BandRow& row : bandTable())
+            if (row.rbnView)
+                b.push_back(lines(*row.rbnView));
+        return b;
+    }
+    // The spelled calls: every waited sound, in order.
+    Lines spelled() const
+    {
+        Lines s;
+        for (const auto& r : h.replay.sound.requests)
+            if (r.wait)
+                s.push_back(r.file);
+        return s;
+    }
+    // How often the RBN spot cue sounded.
+    int cues() const
+    {
+        int n = 0;
+        for (const auto& r : h.replay.sound.requests)
+            n += r.file == kSoundDx && !r.wait;
+        return n;
+    }
+
+    Harness h;
+};
+
+}  // namespace korvane::test
