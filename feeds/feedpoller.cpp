@@ -39,7 +39,9 @@ void FeedPoller::handle(const FeedSpot& spot, const std::string& line)
     show(line);
     const bool sota = feed_ == Feed::Sota;
     const auto& rules = sota ? alerts_.sotaRules : alerts_.gmaRules;
-    if (!checkFeedAlert(trimmedView(spot.mode), spot.freqKey, rules))
+    // The rules are upper-cased, and so is the mode the line shows: a mode
+    // written in small letters is tested as it is shown.
+    if (!checkFeedAlert(upperCased(trimmedView(spot.mode)), spot.freqKey, rules))
         return;
     const std::string shown = wireToUtf8(line);
     if (sota ? alerts_.sota : alerts_.gma)

@@ -22,6 +22,8 @@ struct FeedSpot {
     std::string freqKey;  // whole MHz (or kHz) handed to chkqrg
     std::string comment;
     std::string spotter;
+
+    bool operator==(const FeedSpot&) const = default;
 };
 
 inline constexpr std::size_t kFeedFieldWidth = 20;

@@ -132,8 +132,7 @@ std::vector<FeedSpot> readSotaJson(std::string_view body)
         s.reference = cut20(association + "/" + summit);
         s.freq = cut20(trimmedView(freq));
         s.freqKey = sotaFreqKey(s.freq);
-        // The API may write modes in small letters; the alert rules are upper-cased.
-        s.mode = cut20(upperCased(trimmedView(mode)));
+        s.mode = cut20(trimmedView(mode));
         s.comment = comment;
         if (s.spotter.empty())
             continue;
