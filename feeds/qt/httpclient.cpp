@@ -3,30 +3,100 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
+
+#ifndef KORVANE_VERSION
+#define KORVANE_VERSION "2.4.0"
+#endif
 
 namespace korvane {
 
 namespace {
 
-// A poll that hangs must not outlive the next one by much.
-constexpr int kTransferTimeoutMs = 30000;
+// What one request has gathered until its reply finishes.
+struct Pending {
+    HttpClient::Done done;
+    QByteArray body;
+    bool aborted = false;    // time-out or body limit: a failure whatever arrived
+    bool delivered = false;  // done runs once
+};
+
+// Whether the reply is a complete HTTP response: no transport error, or only
+// an error status, which still brings its page.
+bool answered(QNetworkReply* reply)
+{
+    const QNetworkReply::NetworkError e = reply->error();
+    if (e == QNetworkReply::NoError)
+        return true;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 400 && e >= QNetworkReply::ContentAccessDenied;
+}
 
 }  // namespace
 
-QtHttpClient::QtHttpClient(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+QtHttpClient::QtHttpClient(QObject* parent, int timeoutMs, qint64 bodyLimit)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)), timeoutMs_(timeoutMs), bodyLimit_(bodyLimit)
+{
+}
+
+QByteArray QtHttpClient::userAgent() { return QByteArrayLiteral("Korvane/" KORVANE_VERSION); }
 
 void QtHttpClient::get(const std::string& url, Done done)
 {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     QNetworkReply* reply = manager_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        const QByteArray body = reply->readAll();
-        reply->deleteLater();
-        done(ok, std::string(body.constData(), static_cast<std::size_t>(body.size())));
+
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    const qint64 limit = bodyLimit_;
+    auto fail = [reply, pending] {
+        pending->aborted = true;
+        pending->body.clear();
+        reply->abort();
+    };
+
+    // The time-out covers the whole request, a slow trickle of bytes included.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, fail);
+    timer->start(timeoutMs_);
+
+    // A declared length over the limit fails before any byte is read.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, fail] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            fail();
     });
+    connect(reply, &QNetworkReply::redirected, reply, [pending] { pending->body.clear(); });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, pending, limit, fail] {
+        if (pending->aborted)
+            return;
+        pending->body += reply->readAll();
+        if (pending->body.size() > limit)
+            fail();
+    });
+
+    auto finish = [reply, pending, limit] {
+        if (pending->delivered)
+            return;
+        pending->delivered = true;
+        if (!pending->aborted)
+            pending->body += reply->readAll();
+        const bool ok = !pending->aborted && pending->body.size() <= limit && answered(reply);
+        reply->deleteLater();
+        const QByteArray body = ok ? pending->body : QByteArray();
+        pending->done(ok, std::string(body.constData(), static_cast<std::size_t>(body.size())));
+    };
+    connect(reply, &QNetworkReply::finished, this, finish);
+    // A reply that failed at once is answered from the event loop all the same.
+    if (reply->isFinished())
+        QTimer::singleShot(0, this, finish);
 }
 
 }  // namespace korvane
