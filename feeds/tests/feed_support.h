@@ -1,10 +1,11 @@
 #pragma once
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "feeds/feedspot.h"
-#include "support.h"
 
 namespace korvane {
 
@@ -17,7 +18,14 @@ inline std::ostream& operator<<(std::ostream& os, const FeedSpot& s)
 
 namespace test {
 
-inline std::string feedFixture(const std::string& name) { return readSourceFile("feeds/tests/data/" + name); }
+// A fixture file's bytes; empty when it cannot be read.
+inline std::string feedFixture(const std::string& name)
+{
+    std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/feeds/tests/data/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 }  // namespace test
 }  // namespace korvane
