@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "feeds/feedspot.h"
 
 namespace korvane {
@@ -18,12 +20,14 @@ inline std::ostream& operator<<(std::ostream& os, const FeedSpot& s)
 
 namespace test {
 
-// A fixture file's bytes; empty when it cannot be read.
+// A fixture file's bytes; a file that cannot be read fails the test.
 inline std::string feedFixture(const std::string& name)
 {
     std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/feeds/tests/data/" + name, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
+    if (out.str().empty())
+        ADD_FAILURE() << "cannot read the fixture " << name;
     return out.str();
 }
 
