@@ -77,6 +77,16 @@ std::vector<ReadCase> readCases()
          {sotaSpot("1045", "HB9/DL1AAA/P", "HB/BE-123", "7.118", "ssb", "7", "", "DL2BBB"),
           sotaSpot("1030", "OE5CCC", "OE/OO-042", "144", "FM", "0", "", "OE5DDD"),
           sotaSpot("1002", "G4ABC/P", "G/LD-001", "14.062", "cw", "14", "QRV now, \"Tnx\"", "G0XYZ")}},
+        // Hours and minutes follow the "T", whatever comes after them; the text orders the spots.
+        {"JsonTimeStampForms",
+         "[{\"timeStamp\": \"2026-12-16T07:08:09.123Z\", \"callsign\": \"S1\", \"associationCode\": \"G\", "
+         "\"summitCode\": \"LD-1\", \"activatorCallsign\": \" a1 \", \"frequency\": \" 7.032 \", \"mode\": \"CW\", "
+         "\"comments\": \" c \"},"
+         " {\"timeStamp\": \"2026-12-16T23:59:00Z\", \"callsign\": \"S2\", \"associationCode\": \"G\", "
+         "\"summitCode\": \"LD-2\", \"activatorCallsign\": \"A2/VERY/LONG/CALLSIGN/P\", \"frequency\": \"14.062\", "
+         "\"mode\": \"CW\"}]",
+         {sotaSpot("2359", "A2/VERY/LONG/CALLSIG", "G/LD-2", "14.062", "CW", "14", "", "S2"),
+          sotaSpot("0708", "a1", "G/LD-1", "7.032", "CW", "7", " c ", "S1")}},
         {"JsonTruncated", feedFixture("sota_truncated.json"), {}},
         {"JsonObject", feedFixture("sota_object.json"), {}},
         {"JsonAfterBlanks", " \r\n\t[]", {}},
