@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+
+#include "feeds/feedspot.h"
+
+namespace korvane {
+
+struct AlertConfig;
+
+enum class Feed { Sota, Gma };
+
+// The outcome of one fetch: on success the body (any HTTP status counts).
+struct FeedAnswer {
+    bool ok = false;
+    std::string error;
+    std::string body;
+};
+
+// Where a poll's results go. The window maps these onto its views and alerts.
+class FeedEffects {
+public:
+    virtual ~FeedEffects() = default;
+    // Capped append to the feed's view (MemoSOTAwatch or MemoGMAwatch), which
+    // marks its tab as unread.
+    virtual void appendWatch(Feed feed, const std::string& line) = 0;
+    // The category alert: the named sound, then the line to the Alerts view
+    // when toAlerts is 1.
+    virtual void dxAlert(const std::string& soundName, const std::string& line, int toAlerts) = 0;
+    // Spells the call; kind 0 is a web feed.
+    virtual void playCall(const std::string& line, const std::string& call, int kind) = 0;
+};
+
+// The poll of one web feed: the remembered lines, the first-poll flag and the
+// handling of each answer. A poll is started by a timer tick or at start-up
+// and finished when its answer arrives; a tick while an answer is awaited is
+// skipped.
+class FeedPoller {
+public:
+    // alerts is read at each answer, so a reloaded configuration counts from
+    // the next spot on.
+    FeedPoller(Feed feed, const AlertConfig& alerts, FeedEffects& effects);
+
+    Feed feed() const { return feed_; }
+
+    // Starts a poll: true when the caller is to fetch the feed now and hand
+    // the outcome to answer(); false, with nothing done, while the previous
+    // poll's answer is still awaited.
+    bool startPoll();
+    bool waiting() const { return waiting_; }
+
+    // Finishes the poll. A failed fetch changes nothing (the next successful
+    // one is still the first poll); a body is read, new lines are shown and
+    // may alert, and the first poll shows the whole history at its end.
+    void answer(const FeedAnswer& answer);
+
+    // When the settings are loaded: forgets every remembered line and makes
+    // the next successful poll the first again.
+    void reset();
+
+    bool firstPoll() const { return firstPoll_; }
+    const FeedHistory& history() const { return history_; }
+
+private:
+    void handle(const FeedSpot& spot, const std::string& line);
+    void show(const std::string& line);
+
+    Feed feed_;
+    const AlertConfig& alerts_;
+    FeedEffects& effects_;
+    FeedHistory history_;
+    bool firstPoll_ = true;
+    bool waiting_ = false;
+};
+
+}  // namespace korvane
