@@ -7,6 +7,21 @@
 
 namespace korvane {
 
+void WindowFeedEffects::appendWatch(Feed feed, const std::string& line)
+{
+    views_.append(feed == Feed::Sota ? ViewId::MemoSOTAwatch : ViewId::MemoGMAwatch, line);
+}
+
+void WindowFeedEffects::dxAlert(const std::string& soundName, const std::string& line, bool toAlerts)
+{
+    alerter_.DXAlert(soundName, line, toAlerts);
+}
+
+void WindowFeedEffects::playCall(const std::string& line, const std::string& call, AlertSource source)
+{
+    alerter_.PlayCall(line, call, source);
+}
+
 FeedPoller::FeedPoller(Feed feed, const AlertConfig& alerts, FeedEffects& effects)
     : feed_(feed), alerts_(alerts), effects_(effects), history_(feed == Feed::Sota ? kSotaPlaces : kGmaPlaces)
 {
@@ -45,12 +60,12 @@ void FeedPoller::handle(const FeedSpot& spot, const std::string& line)
         return;
     const std::string shown = wireToUtf8(line);
     if (sota ? alerts_.sota : alerts_.gma)
-        effects_.dxAlert(sota ? "sota" : "gma", shown, 1);
+        effects_.dxAlert(sota ? "sota" : "gma", shown, true);
     if (sota ? alerts_.sotacall : alerts_.gmacall)
-        effects_.playCall(shown, spot.callKey, 0);
+        effects_.playCall(shown, spot.callKey, AlertSource::WebFeed);
 }
 
-void FeedPoller::answer(const FeedAnswer& answer)
+void FeedPoller::answer(const HttpResult& answer)
 {
     waiting_ = false;
     if (!answer.ok)

@@ -2,22 +2,16 @@
 
 #include <string>
 
+#include "alerts/alerter.h"
+#include "app/ports.h"
 #include "feeds/feedspot.h"
 
 namespace korvane {
 
-struct AlertConfig;
-
 enum class Feed { Sota, Gma };
 
-// The outcome of one fetch: on success the body (any HTTP status counts).
-struct FeedAnswer {
-    bool ok = false;
-    std::string error;
-    std::string body;
-};
-
-// Where a poll's results go. The window maps these onto its views and alerts.
+// Where a poll's results go: WindowFeedEffects puts them into the views and
+// the alerts; tests record them.
 class FeedEffects {
 public:
     virtual ~FeedEffects() = default;
@@ -25,10 +19,23 @@ public:
     // marks its tab as unread.
     virtual void appendWatch(Feed feed, const std::string& line) = 0;
     // The category alert: the named sound, then the line to the Alerts view
-    // when toAlerts is 1.
-    virtual void dxAlert(const std::string& soundName, const std::string& line, int toAlerts) = 0;
-    // Spells the call; kind 0 is a web feed.
-    virtual void playCall(const std::string& line, const std::string& call, int kind) = 0;
+    // when toAlerts.
+    virtual void dxAlert(const std::string& soundName, const std::string& line, bool toAlerts) = 0;
+    // Spells the call; the source is always the web feed.
+    virtual void playCall(const std::string& line, const std::string& call, AlertSource source) = 0;
+};
+
+// The effects on the window: the feed's view and the Alerter.
+class WindowFeedEffects : public FeedEffects {
+public:
+    WindowFeedEffects(ViewModel& views, Alerter& alerter) : views_(views), alerter_(alerter) {}
+    void appendWatch(Feed feed, const std::string& line) override;
+    void dxAlert(const std::string& soundName, const std::string& line, bool toAlerts) override;
+    void playCall(const std::string& line, const std::string& call, AlertSource source) override;
+
+private:
+    ViewModel& views_;
+    Alerter& alerter_;
 };
 
 // The poll of one web feed: the remembered lines, the first-poll flag and the
@@ -49,10 +56,11 @@ public:
     bool startPoll();
     bool waiting() const { return waiting_; }
 
-    // Finishes the poll. A failed fetch changes nothing (the next successful
-    // one is still the first poll); a body is read, new lines are shown and
-    // may alert, and the first poll shows the whole history at its end.
-    void answer(const FeedAnswer& answer);
+    // Finishes the poll with the fetch's outcome. A failed fetch changes
+    // nothing (the next successful one is still the first poll); a body of
+    // any HTTP status is read, new lines are shown and may alert, and the
+    // first poll shows the whole history at its end.
+    void answer(const HttpResult& answer);
 
     // When the settings are loaded: forgets every remembered line and makes
     // the next successful poll the first again.

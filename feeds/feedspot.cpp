@@ -1,7 +1,7 @@
 #include "feeds/feedspot.h"
 
+#include "app/bandplan.h"
 #include "app/text.h"
-#include "cluster/bandplan.h"
 
 namespace korvane {
 

@@ -12,8 +12,8 @@ namespace {
 
 struct NoEffects : korvane::FeedEffects {
     void appendWatch(korvane::Feed, const std::string&) override {}
-    void dxAlert(const std::string&, const std::string&, int) override {}
-    void playCall(const std::string&, const std::string&, int) override {}
+    void dxAlert(const std::string&, const std::string&, bool) override {}
+    void playCall(const std::string&, const std::string&, korvane::AlertSource) override {}
 };
 
 }  // namespace

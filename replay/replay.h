@@ -27,9 +27,15 @@ struct ReplayOptions {
 // Parses the command line; on a usage error returns nullopt and sets error.
 std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& args, std::string& error);
 
-// Everything a replay needs, with its fakes.
+// Everything a replay needs, with its fakes. The scripted HTTP client
+// answers the polls of each web feed from that feed's queue, whatever
+// address the settings give it.
 struct Replay {
     explicit Replay(Files& files);
+
+    // The queue names of the two web feeds in http.
+    static constexpr const char* kSotaAnswers = "<SOTA feed>";
+    static constexpr const char* kGmaAnswers = "<GMA feed>";
 
     RecordingConnection cluster;
     RecordingConnection rbn;
@@ -45,8 +51,9 @@ struct Replay {
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes);
 
 // Runs the start-up and feeds the files, handing out the queued HTTP answers
-// after each step; returns false when an input file
-// cannot be read (error is set).
+// after each step: the first SOTA and GMA files answer the start-up polls,
+// each further one a timer tick after the cluster session. Returns false
+// when an input file cannot be read (error is set).
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
 
 // The state after the replay as one JSON document.

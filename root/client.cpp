@@ -13,7 +13,8 @@ Client::Client(Ports ports)
       references_(views_, ports.files, ports.errors, settings_),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, bar_),
-      clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_)
+      clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_),
+      webFeeds_(views_, alerter_, alertConfig_, settings_, http_)
 {
 }
 
@@ -76,7 +77,7 @@ void Client::LoadIni()
 
     bar_.hostIndex = bar_.hosts.empty() ? -1 : 0;
 
-    // The web pollers' histories are reset here once the pollers exist.
+    webFeeds_.reset();
 
     views_.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + settings_.gmaurl);
 }
@@ -115,7 +116,8 @@ void Client::FormShow()
         views_.hidePage(kTestPage);
         LoadIni();
         LoadPattern();
-        // The SOTA and GMA polls join here when the feed pollers land.
+        // The SOTA poll, then the GMA poll; their answers come later.
+        webFeeds_.pollAtStartUp();
         bar_.hostsFocused = true;
     });
 }
@@ -138,6 +140,16 @@ void Client::MenuItem1Click()
         LoadAlertCfg();
         views_.appendUncapped(ViewId::MemoDX, "*** kralert.cfg reloaded");
     });
+}
+
+void Client::Timer1Timer()
+{
+    guarded([this] { webFeeds_.Timer1Timer(); });
+}
+
+void Client::Timer2Timer()
+{
+    guarded([this] { webFeeds_.Timer2Timer(); });
 }
 
 void Client::MenuItem6Click()

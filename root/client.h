@@ -16,6 +16,7 @@
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "config/settings.h"
+#include "feeds/webfeeds.h"
 #include "refs/refs.h"
 
 namespace korvane {
@@ -58,9 +59,10 @@ public:
     void BitBtn2Click();      // the "RBN" button: connect or disconnect
     void MenuItem9Click() {}  // Web > SOTAmap (with the lookups)
 
-    // The poll timers (filled in by the web feed pollers).
-    void Timer1Timer() {}
-    void Timer2Timer() {}
+    // The poll timers: the SOTA spot source (Timer1) and the GMA spot file
+    // (Timer2). A tick while that feed's answer is awaited is skipped.
+    void Timer1Timer();
+    void Timer2Timer();
 
     // The cluster connection's events.
     void TelnetConnect();
@@ -103,6 +105,7 @@ public:
     ClusterReceiver& clusterReceiver() { return clusterReceiver_; }
     const ClusterReceiver& clusterReceiver() const { return clusterReceiver_; }
     ClusterConnection& clusterConnection() { return clusterConnection_; }
+    WebFeeds& webFeeds() { return webFeeds_; }
     bool rbnInfoCapture() const { return rbnInfoCapture_; }
 
     // Loading the configuration files of the working directory. Each throws
@@ -142,6 +145,7 @@ private:
     ClusterRouter clusterRouter_;
     ClusterReceiver clusterReceiver_;
     ClusterConnection clusterConnection_;
+    WebFeeds webFeeds_;
 };
 
 }  // namespace korvane

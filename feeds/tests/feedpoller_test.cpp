@@ -19,24 +19,24 @@ struct RecordingEffects : FeedEffects {
     {
         events.push_back(std::string(feed == Feed::Sota ? "SOTA " : "GMA ") + line);
     }
-    void dxAlert(const std::string& soundName, const std::string& line, int toAlerts) override
+    void dxAlert(const std::string& soundName, const std::string& line, bool toAlerts) override
     {
         events.push_back("alert " + soundName + " " + std::to_string(toAlerts) + " " + line);
     }
-    void playCall(const std::string& line, const std::string& call, int kind) override
+    void playCall(const std::string& line, const std::string& call, AlertSource source) override
     {
-        events.push_back("call " + call + " " + std::to_string(kind) + " " + line);
+        events.push_back("call " + call + " " + std::to_string(static_cast<int>(source)) + " " + line);
     }
     std::vector<std::string> take() { return std::exchange(events, {}); }
     std::vector<std::string> events;
 };
 
-FeedAnswer ok(std::string body) { return {true, "", std::move(body)}; }
+HttpResult ok(std::string body) { return {true, "", std::move(body)}; }
 
 struct Fixture {
     explicit Fixture(Feed feed) : poller(feed, alerts, effects) {}
     // Polls once with the answer.
-    std::vector<std::string> poll(const FeedAnswer& a)
+    std::vector<std::string> poll(const HttpResult& a)
     {
         EXPECT_TRUE(poller.startPoll());
         poller.answer(a);
