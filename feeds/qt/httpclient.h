@@ -25,6 +25,9 @@ public:
 
     void get(const std::string& url, Done done) override;
 
+    int timeoutMs() const { return timeoutMs_; }
+    qint64 bodyLimit() const { return bodyLimit_; }
+
     // The User-Agent every request carries.
     static QByteArray userAgent();
 

@@ -5,6 +5,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -12,12 +13,8 @@
 #include <map>
 #include <optional>
 
-#include "app/qt/tests/qtwait.h"
-
 namespace korvane {
 namespace {
-
-using test::waitUntil;
 
 // Answers each request by its path from a table; a path not in the table gets
 // no answer at all (the connection stays open until the server stops).
@@ -104,7 +101,7 @@ TEST_P(HttpAdapter, AnswersLaterWithTheOutcome)
     std::optional<HttpResult> result;
     http.get(server.url(c.path), [&](HttpResult r) { result = std::move(r); });
     EXPECT_FALSE(result.has_value());  // never inside get()
-    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_EQ(result->ok, c.ok);
     EXPECT_EQ(result->body, c.body);
     EXPECT_EQ(result->error.empty(), c.ok) << result->error;  // a failure says why
@@ -141,7 +138,7 @@ TEST(HttpAdapterWaiting, TheEventLoopKeepsRunningWhileARequestWaits)
     });
     ticker.start(10);
     http.get(server.url("/slow"), [&](HttpResult r) { ok = r.ok; });
-    ASSERT_TRUE(waitUntil([&] { return ok.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }, 5000));
     EXPECT_FALSE(*ok);
     EXPECT_GT(ticks, 0);
 }
@@ -158,7 +155,7 @@ TEST(HttpAdapterFailure, RefusedConnectionFailsLater)
     std::optional<bool> ok;
     http.get("http://127.0.0.1:" + std::to_string(port) + "/gma_spots.csv", [&](HttpResult r) { ok = r.ok; });
     EXPECT_FALSE(ok.has_value());
-    ASSERT_TRUE(waitUntil([&] { return ok.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }));
     EXPECT_FALSE(*ok);
 }
 
@@ -168,7 +165,7 @@ TEST(HttpAdapterFailure, AnAddressThatCannotBeFetchedFailsLater)
     std::optional<bool> ok;
     http.get("nosuchscheme://x/y", [&](HttpResult r) { ok = r.ok; });
     EXPECT_FALSE(ok.has_value());
-    ASSERT_TRUE(waitUntil([&] { return ok.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }));
     EXPECT_FALSE(*ok);
 }
 
