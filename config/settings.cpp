@@ -62,9 +62,10 @@ const std::array<TextKey, 8> kTextKeys{{
 }};
 
 // Addresses of the services; not limited in length.
-const std::array<TextKey, 8> kAddressKeys{{
+const std::array<TextKey, 9> kAddressKeys{{
     {"rbnhost=", &MainSettings::rbnhost, std::string::npos, "rbnhost = "},
     {"sotaurl=", &MainSettings::sotaurl, std::string::npos, "sotaurl = "},
+    {"sotaapi=", &MainSettings::sotaapi, std::string::npos, "sotaapi = "},
     {"gmaurl=", &MainSettings::gmaurl, std::string::npos, "gmaurl = "},
     {"lookupurl=", &MainSettings::lookupurl, std::string::npos, "lookupurl = "},
     {"iotaurl=", &MainSettings::iotaurl, std::string::npos, "iotaurl = "},

@@ -27,6 +27,9 @@ struct MainSettings {
     // Addresses of the services, each an optional key of the same file.
     std::string rbnhost = "telnet.reversebeacon.net";
     std::string sotaurl = "https://sotawatch.sota.org.uk";
+    // A full address of a SOTA spot list to poll instead of sotaurl's
+    // "/spots.php" page; empty: the page.
+    std::string sotaapi;
     std::string gmaurl = "https://www.cqgma.org";
     std::string lookupurl = "https://www.qrz.com";
     std::string iotaurl = "https://www.iota-world.org";

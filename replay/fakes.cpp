@@ -9,9 +9,9 @@ void ScriptedHttpClient::get(const std::string& url, Done done)
     requested.push_back(url);
     HttpResult result;
     result.error = "no answer queued for " + url;
+    const std::string key = route ? route(url) : url;
     for (auto& [ending, bodies] : answers) {
-        if (url.size() >= ending.size() && url.compare(url.size() - ending.size(), ending.size(), ending) == 0 &&
-            !bodies.empty()) {
+        if (key.ends_with(ending) && !bodies.empty()) {
             result = HttpResult{true, {}, std::move(bodies.front())};
             bodies.pop_front();
             break;

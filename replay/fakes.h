@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,12 +40,20 @@ public:
 };
 
 // Answers each GET from a queue of bodies per path ending (an empty queue is a
-// failed fetch). Like the real client it never answers inside get(): the
-// answers wait until deliverAnswers() hands them out.
+// failed fetch). When route is set, the queue is chosen by the ending of what
+// route makes of the address instead (a name for all addresses of one feed).
+// Like the real client it never answers inside get(): the answers wait until
+// deliverAnswers() hands them out.
 class ScriptedHttpClient : public HttpClient {
 public:
     void get(const std::string& url, Done done) override;
     void queue(const std::string& pathEnding, std::string body) { answers[pathEnding].push_back(std::move(body)); }
+    // How many bodies are queued under the key.
+    std::size_t queued(const std::string& key) const
+    {
+        const auto it = answers.find(key);
+        return it == answers.end() ? 0 : it->second.size();
+    }
     // Hands out every waiting answer, including those of GETs made while
     // answering; returns how many were handed out.
     std::size_t deliverAnswers();
@@ -52,6 +61,7 @@ public:
 
     std::map<std::string, std::deque<std::string>> answers;
     std::vector<std::string> requested;
+    std::function<std::string(const std::string& url)> route;
 
 private:
     std::deque<std::pair<Done, HttpResult>> waiting_;

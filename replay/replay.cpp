@@ -90,7 +90,16 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
     return o;
 }
 
-Replay::Replay(Files& files) : client(Ports{cluster, rbn, sound, http, opener, errors, files}) {}
+Replay::Replay(Files& files) : client(Ports{cluster, rbn, sound, http, opener, errors, files})
+{
+    http.route = [this](const std::string& url) -> std::string {
+        if (url == client.webFeeds().address(Feed::Sota))
+            return kSotaAnswers;
+        if (url == client.webFeeds().address(Feed::Gma))
+            return kGmaAnswers;
+        return url;
+    };
+}
 
 std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunkBytes)
 {
@@ -170,9 +179,9 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
         gma.push_back(std::move(*c));
     }
     for (auto& body : sota)
-        replay.http.queue("/spots.php", std::move(body));
+        replay.http.queue(Replay::kSotaAnswers, std::move(body));
     for (auto& body : gma)
-        replay.http.queue("/gma_spots.csv", std::move(body));
+        replay.http.queue(Replay::kGmaAnswers, std::move(body));
 
     Client& client = replay.client;
     client.setMuteAll(options.muteAll);
@@ -188,6 +197,19 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
             client.RBNTelnetReceive(read);
     replay.http.deliverAnswers();
 
+    // The further feed answers: one timer tick of each feed that still has
+    // one, SOTA's first, each tick answered before the next; should a round
+    // of ticks take no answer, the rest stays unused.
+    auto left = [&] { return replay.http.queued(Replay::kSotaAnswers) + replay.http.queued(Replay::kGmaAnswers); };
+    for (std::size_t before = left(); before > 0; before = left()) {
+        if (replay.http.queued(Replay::kSotaAnswers) > 0)
+            client.Timer1Timer();
+        if (replay.http.queued(Replay::kGmaAnswers) > 0)
+            client.Timer2Timer();
+        replay.http.deliverAnswers();
+        if (left() == before)
+            break;
+    }
     runInteractions(replay, options);
     return true;
 }

@@ -44,9 +44,15 @@ struct ReplayOptions {
 // Parses the command line; on a usage error returns nullopt and sets error.
 std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& args, std::string& error);
 
-// Everything a replay needs, with its fakes.
+// Everything a replay needs, with its fakes. The scripted HTTP client
+// answers the polls of each web feed from that feed's queue, whatever
+// address the settings give it.
 struct Replay {
     explicit Replay(Files& files);
+
+    // The queue names of the two web feeds in http.
+    static constexpr const char* kSotaAnswers = "<SOTA feed>";
+    static constexpr const char* kGmaAnswers = "<GMA feed>";
 
     RecordingConnection cluster;
     RecordingConnection rbn;
@@ -63,8 +69,9 @@ std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunk
 
 // Runs the start-up and feeds the files (the cluster file, then the RBN file,
 // each cut by cutIntoReads), handing out the queued HTTP answers after each
-// step, then the double clicks and menu choices; returns false when an input
-// file cannot be read (error is set).
+// step: the first SOTA and GMA files answer the start-up polls, each further
+// one a timer tick after the sessions. Then the double clicks and menu
+// choices. Returns false when an input file cannot be read (error is set).
 bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error);
 
 // The double clicks and menu choices of the options, in their order, with

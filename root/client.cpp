@@ -15,7 +15,8 @@ Client::Client(Ports ports)
       clusterReceiver_(views_, clusterRouter_, bar_),
       clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_),
       rbnReceiver_(views_, settings_, alertConfig_, alerter_),
-      rbnConnection_(views_, ports.rbn, ports.files, bar_, alerter_, settings_)
+      rbnConnection_(views_, ports.rbn, ports.files, bar_, alerter_, settings_),
+      webFeeds_(views_, alerter_, alertConfig_, settings_, http_)
 {
 }
 
@@ -78,7 +79,7 @@ void Client::LoadIni()
 
     bar_.hostIndex = bar_.hosts.empty() ? -1 : 0;
 
-    // The web pollers' histories are reset here once the pollers exist.
+    webFeeds_.reset();
 
     views_.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + settings_.gmaurl);
 }
@@ -117,7 +118,8 @@ void Client::FormShow()
         views_.hidePage(kTestPage);
         LoadIni();
         LoadPattern();
-        // The SOTA and GMA polls join here when the feed pollers land.
+        // The SOTA poll, then the GMA poll; their answers come later.
+        webFeeds_.pollAtStartUp();
         bar_.hostsFocused = true;
     });
 }
@@ -140,6 +142,16 @@ void Client::MenuItem1Click()
         LoadAlertCfg();
         views_.appendUncapped(ViewId::MemoDX, "*** kralert.cfg reloaded");
     });
+}
+
+void Client::Timer1Timer()
+{
+    guarded([this] { webFeeds_.Timer1Timer(); });
+}
+
+void Client::Timer2Timer()
+{
+    guarded([this] { webFeeds_.Timer2Timer(); });
 }
 
 void Client::MenuItem6Click()

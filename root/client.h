@@ -20,6 +20,7 @@
 #include "lookups/lookups.h"
 #include "rbn/connection.h"
 #include "rbn/receive.h"
+#include "feeds/webfeeds.h"
 #include "refs/refs.h"
 
 namespace korvane {
@@ -62,9 +63,10 @@ public:
     void BitBtn2Click();      // the "RBN" button: connect or disconnect
     void MenuItem9Click();    // Web > SOTAmap
 
-    // The poll timers (filled in by the web feed pollers).
-    void Timer1Timer() {}
-    void Timer2Timer() {}
+    // The poll timers: the SOTA spot source (Timer1) and the GMA spot file
+    // (Timer2). A tick while that feed's answer is awaited is skipped.
+    void Timer1Timer();
+    void Timer2Timer();
 
     // The cluster connection's events.
     void TelnetConnect();
@@ -126,6 +128,7 @@ public:
     const RbnReceiver& rbnReceiver() const { return rbnReceiver_; }
     RbnConnection& rbnConnection() { return rbnConnection_; }
     bool rbnInfoCapture() const { return rbnReceiver_.rbnInfoCapture(); }
+    WebFeeds& webFeeds() { return webFeeds_; }
 
     // Loading the configuration files of the working directory. Each throws
     // RunError("File not found") when its file cannot be read, and the
@@ -168,6 +171,7 @@ private:
     ClusterConnection clusterConnection_;
     RbnReceiver rbnReceiver_;
     RbnConnection rbnConnection_;
+    WebFeeds webFeeds_;
 };
 
 }  // namespace korvane

@@ -132,6 +132,7 @@ TEST(Settings, NoServersNoSelectionAndDefaultsWithoutKeys)
     EXPECT_EQ(l.h.ctx().settings.maxlines, 0);
     EXPECT_EQ(l.h.ctx().settings.rbndxflood, 0);
     EXPECT_EQ(l.h.ctx().settings.rbnhost, "telnet.reversebeacon.net");
+    EXPECT_EQ(l.h.ctx().settings.sotaapi, "");  // the SOTA page under sotaurl
     // No cap line: every capped append keeps only the newest text.
     l.h.views().append(ViewId::Memo20m, "1");
     l.h.views().append(ViewId::Memo20m, "2");
@@ -142,10 +143,12 @@ TEST(Settings, ServiceAddressesAreKeysOfTheSameFile)
 {
     Loaded l("rbnhost=rbn.example\nsotaurl=http://sota.example\ngmaurl=http://gma.example\n"
              "lookupurl=http://calls.example\niotaurl=http://iota.example\n"
-             "sotainfourl=http://si.example\ngmainfourl=http://gi.example\nsotamapurl=http://map.example\n");
+             "sotainfourl=http://si.example\ngmainfourl=http://gi.example\nsotamapurl=http://map.example\n"
+             "sotaapi= http://api.example/api/spots/50/all \n");
     const MainSettings& s = l.h.ctx().settings;
     EXPECT_EQ(s.rbnhost, "rbn.example");
     EXPECT_EQ(s.sotaurl, "http://sota.example");
+    EXPECT_EQ(s.sotaapi, "http://api.example/api/spots/50/all");
     EXPECT_EQ(s.gmaurl, "http://gma.example");
     EXPECT_EQ(s.lookupurl, "http://calls.example");
     EXPECT_EQ(s.iotaurl, "http://iota.example");

@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/version.h"
+#include "feeds/gma.h"
+#include "feeds/sota.h"
 #include "json_reader.h"
 #include "replay/json.h"
 #include "support.h"
@@ -127,6 +132,99 @@ TEST(ReplayJson, EscapesControlsAndKeepsUtf8)
     appendJsonString(out, std::string("a\"b\\c\n\x07\xC3\xA9\xE9", 10));
     EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0007\xC3\xA9\xC3\xA9\"");
     EXPECT_TRUE(test::parseJson(out));
+}
+
+// A file of its own under the system's temporary folder, removed at the end.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& content)
+        : path_(std::filesystem::temp_directory_path() / ("korvane-" + std::to_string(getpid()) + "-" + name))
+    {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::string> sotaLinesOf(const std::string& body)
+{
+    std::vector<std::string> lines;
+    for (const FeedSpot& s : readSotaAnswer(body))
+        lines.push_back(WatchLine(s));
+    return lines;
+}
+
+std::vector<std::string> gmaLinesOf(const std::string& body)
+{
+    std::vector<std::string> lines;
+    for (const FeedSpot& s : readGmaFile(body))
+        lines.push_back(gmaWatchLine(s));
+    return lines;
+}
+
+TEST(ReplayFeeds, TheFirstFilesAnswerTheStartUpAndEachFurtherOneATick)
+{
+    const std::string json = test::readSourceFile("feeds/tests/data/sota.json");
+    const std::string page = test::readSourceFile("feeds/tests/data/sota_page.html");
+    const std::string csv = test::readSourceFile("feeds/tests/data/gma_spots.csv");
+    // The second GMA answer: one new spot above a spot already shown.
+    const std::string newSpot = "20261216,1130,DL1AAA,DL3CCC/P,\"later\",DM/BW-002,7.032,CW,";
+    const std::string csv2 =
+        "GMA Spots\nDATE,TIME\n" + newSpot + "\n" + "20261216,1045,DL1AAA,DL2BBB/P,\"Top spot\",DM/BW-001,7032,CW,x\n";
+    TempFile gma2("gma2.csv", csv2);
+    // The example directory polls the SOTA API address: its answers come from
+    // the SOTA queue all the same.
+    auto [out, status] =
+        runTool("--dir " + test::sourcePath("example") + " --sota " + test::sourcePath("feeds/tests/data/sota.json") +
+                " --gma " + test::sourcePath("feeds/tests/data/gma_spots.csv") + " --sota " +
+                test::sourcePath("feeds/tests/data/sota_page.html") + " --gma " + gma2.path());
+    ASSERT_EQ(status, 0);
+    std::string error;
+    auto doc = parseJson(out, &error);
+    ASSERT_TRUE(doc) << error;
+    const auto& views = (*doc)["views"];
+
+    // SOTA: the JSON list at start-up (oldest spot first), then the page's
+    // spots, all new, from its top.
+    std::vector<std::string> sota = sotaLinesOf(json);
+    sota = {sota.rbegin(), sota.rend()};
+    for (const std::string& l : sotaLinesOf(page))
+        sota.push_back(l);
+    ASSERT_EQ(sota.size(), 6u);
+    EXPECT_EQ(views["MemoSOTAwatch"].strings(), sota);
+
+    // GMA: the title, the file from its bottom line up, then only the new spot.
+    std::vector<std::string> gma = {"German Mountain Award - https://www.cqgma.org"};
+    for (const std::string& l : gmaLinesOf(csv))
+        gma.push_back(l);
+    gma.push_back("16.12.2026 1130  DL1AAA:        7.032 CW     DL3CCC/P     DM/BW-002  later");
+    EXPECT_EQ(views["MemoGMAwatch"].strings(), gma);
+    EXPECT_TRUE((*doc)["errors"].array().empty());
+}
+
+TEST(ReplayFeeds, WithoutFeedFilesThePollsFailQuietly)
+{
+    MemoryFiles files;
+    files.files = {
+        {"korvane.cfg", "maxlines=50\n"}, {"kralert.cfg", ""}, {"krpattern.cfg", ""}, {"images/green.bmp", "BM"}};
+    Replay replay(files);
+    std::string error;
+    ASSERT_TRUE(runReplay(replay, ReplayOptions{}, error)) << error;
+    EXPECT_EQ(replay.http.requested, (std::vector<std::string>{"https://sotawatch.sota.org.uk/spots.php",
+                                                               "https://www.cqgma.org/gma_spots.csv"}));
+    EXPECT_TRUE(replay.client.views().view(ViewId::MemoSOTAwatch).lines().empty());
+    EXPECT_EQ(replay.client.views().view(ViewId::MemoGMAwatch).lines().size(), 1u);
+    EXPECT_TRUE(replay.errors.messages.empty());
+    EXPECT_EQ(replay.http.waiting(), 0u);
+}
+
+TEST(ReplayFeeds, AFeedFileThatCannotBeReadStopsTheTool)
+{
+    EXPECT_EQ(runTool("--dir " + test::sourcePath("example") + " --sota /nonexistent-korvane-file").second, 1);
+    EXPECT_EQ(runTool("--dir " + test::sourcePath("example") + " --gma /nonexistent-korvane-file").second, 1);
 }
 
 }  // namespace

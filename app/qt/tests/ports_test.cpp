@@ -73,8 +73,9 @@ TEST_P(HttpGet, ReportsSuccessAndBodyLater)
 const HttpCase kHttpCases[] = {
     {"Ok", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\nspot,a,b\r\n\xe9", true,
      "spot,a,b\r\n\xe9"},
-    {"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\nConnection: close\r\n\r\nno!", false, ""},
-    {"ServerError", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", false, ""},
+    // An error status still brings its page: the pollers read it like any other.
+    {"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\nConnection: close\r\n\r\nno!", true, "no!"},
+    {"ServerError", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", true, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ports, HttpGet, ::testing::ValuesIn(kHttpCases),

@@ -1,0 +1,103 @@
+#include "feeds/feedspot.h"
+
+#include "app/bandplan.h"
+#include "app/text.h"
+
+namespace korvane {
+
+namespace {
+
+void padRight(std::string& s, std::size_t width)
+{
+    if (s.size() < width)
+        s.append(width - s.size(), ' ');
+}
+
+}  // namespace
+
+std::string WatchLine(const FeedSpot& spot)
+{
+    std::string line = spot.time + "  " + spot.spotter + ":";
+    padRight(line, 16);
+    if (spot.freq.size() < 10)
+        line.append(10 - spot.freq.size(), ' ');
+    line += spot.freq;
+    line += ' ';
+    std::string mode = spot.mode;
+    padRight(mode, 5);
+    line += upperCased(mode);
+    line += "  ";
+    std::string activator = spot.activator;
+    padRight(activator, 13);
+    line += activator;
+    std::string reference = spot.reference;
+    padRight(reference, 11);
+    line += reference;
+    line += trimmedView(spot.comment);
+    return line;
+}
+
+std::string gmaWatchLine(const FeedSpot& spot) { return trimmed(spot.date + " " + WatchLine(spot)); }
+
+std::vector<std::string_view> feedLines(std::string_view body)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '\r' && body[i] != '\n')
+            continue;
+        lines.push_back(body.substr(start, i - start));
+        if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < body.size() || body.empty())
+        lines.push_back(body.substr(start));
+    return lines;
+}
+
+FeedHistory::FeedHistory(std::size_t places) : places_(places) {}
+
+bool FeedHistory::contains(std::string_view line) const
+{
+    const std::string_view key = cut(line, kFeedLineWidth);
+    for (auto it = places_.rbegin(); it != places_.rend(); ++it) {
+        if (it->empty())
+            return false;
+        if (*it == key)
+            return true;
+    }
+    return false;
+}
+
+void FeedHistory::remember(std::string_view line)
+{
+    if (places_.empty())
+        return;
+    places_.erase(places_.begin());
+    places_.emplace_back(cut(line, kFeedLineWidth));
+}
+
+void FeedHistory::clear()
+{
+    for (std::string& p : places_)
+        p.clear();
+}
+
+bool checkFeedAlert(std::string_view mode, std::string_view freqKey, const std::vector<std::string>& rules)
+{
+    bool modeMatched = false;
+    bool bandMatched = false;
+    for (const std::string& r : rules) {
+        const std::string_view rule = cut(r, kFeedFieldWidth);
+        if (contains(rule, mode) && contains(rule, ",ON"))
+            modeMatched = true;
+        if (!bandMatched && chkqrg(freqKey, rule))
+            bandMatched = true;
+        if (modeMatched && bandMatched)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace korvane

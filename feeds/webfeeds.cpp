@@ -1,0 +1,52 @@
+#include "feeds/webfeeds.h"
+
+#include "feeds/gma.h"
+#include "feeds/sota.h"
+
+namespace korvane {
+
+WebFeeds::WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, const MainSettings& settings,
+                   HttpClient& http)
+    : settings_(settings), http_(http), effects_(views, alerter), sota_(Feed::Sota, alerts, effects_),
+      gma_(Feed::Gma, alerts, effects_)
+{
+}
+
+std::string WebFeeds::address(Feed feed) const
+{
+    return feed == Feed::Sota ? sotaPollAddress(settings_.sotaurl, settings_.sotaapi)
+                              : gmaPollAddress(settings_.gmaurl);
+}
+
+bool WebFeeds::poll(Feed feed, std::function<void()> then)
+{
+    FeedPoller& p = poller(feed);
+    if (!p.startPoll())
+        return false;
+    http_.get(address(feed), [&p, then = std::move(then)](HttpResult result) {
+        if (then)
+            then();
+        p.answer(result);
+    });
+    return true;
+}
+
+void WebFeeds::Timer1Timer() { poll(Feed::Sota); }
+
+void WebFeeds::Timer2Timer() { poll(Feed::Gma); }
+
+void WebFeeds::pollAtStartUp()
+{
+    // Answers always come later than the request, so a GMA request sent from
+    // the SOTA answer is answered after the SOTA lines are in.
+    if (!poll(Feed::Sota, [this] { Timer2Timer(); }))
+        Timer2Timer();
+}
+
+void WebFeeds::reset()
+{
+    sota_.reset();
+    gma_.reset();
+}
+
+}  // namespace korvane
