@@ -244,6 +244,16 @@ int main(int argc, char** argv)
     long lastCount = 0;
     long rss100k = -1;
     long rss200k = -1;
+    // Lines the views hold: while rarely fed views (a quiet band) still fill
+    // up to the cap, memory grows without any leak.
+    auto heldLines = [&] {
+        long held = 0;
+        for (std::size_t i = 0; i < korvane::kViewCount; ++i)
+            held += static_cast<long>(client.views().view(static_cast<ViewId>(i)).size());
+        return held;
+    };
+    long held100k = -1;
+    long held200k = -1;
     bool done = false;
     // KORVANE_FIREHOSE_TRACE in the environment: progress on standard error.
     const bool trace = qEnvironmentVariableIsSet("KORVANE_FIREHOSE_TRACE");
@@ -269,10 +279,14 @@ int main(int argc, char** argv)
             lastChange = now;
             lastCount = n;
         }
-        if (rss100k < 0 && n >= 100000)
+        if (rss100k < 0 && n >= 100000) {
             rss100k = residentKiB();
-        if (rss200k < 0 && n >= 200000)
+            held100k = heldLines();
+        }
+        if (rss200k < 0 && n >= 200000) {
             rss200k = residentKiB();
+            held200k = heldLines();
+        }
         // Idle: every line in and nothing new for half a second; a stalled
         // feed ends the run after three seconds without progress (twenty
         // before the first line).
@@ -317,11 +331,15 @@ int main(int argc, char** argv)
     std::printf("longest gap          %lld ms\n", static_cast<long long>(longestGap));
     std::printf("RSS start/100k/200k/end  %ld / %ld / %ld / %ld KiB (%.1f %% from 100k to 200k)\n", rssStart, rss100k,
                 rss200k, rssEnd, growth);
+    std::printf("lines held by views  %ld after 100k, %ld after 200k, %ld at the end\n", held100k, held200k,
+                heldLines());
     std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
                 "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
-                "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld}\n",
+                "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
+                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld}\n",
                 o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
-                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd);
+                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k,
+                heldLines());
     std::fflush(stdout);
 
     stopFeed(feed.get());
