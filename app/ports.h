@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,12 +63,23 @@ public:
     virtual void report(const std::string& message) = 0;
 };
 
+// What tells one version of a file from another without reading it: its
+// size and the time it was last written.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // in the file system's own clock ticks
+    bool operator==(const FileStamp&) const = default;
+};
+
 // Read access to the files of the working directory, by relative path.
 class Files {
 public:
     virtual ~Files() = default;
     // The whole file as bytes; nullopt when it cannot be opened or read.
     virtual std::optional<std::string> read(const std::string& path) = 0;
+    // The file's stamp, cheaply; nullopt when the file is missing or the
+    // stamp is not known, which means "read it again".
+    virtual std::optional<FileStamp> stamp(const std::string&) { return std::nullopt; }
 };
 
 // Every port the core talks through, handed to the root once.

@@ -61,10 +61,25 @@ std::string_view copyRange(std::string_view s, long from, long count)
 
 std::size_t pos(std::string_view needle, std::string_view s)
 {
-    if (needle.empty())
+    // A plain search: haystacks are spot comments of some thirty bytes and
+    // many needles begin with a blank, where find's library calls per
+    // candidate cost more than the comparison itself. Every pattern rule
+    // searches each spot this way.
+    const std::size_t n = needle.size();
+    if (n == 0 || n > s.size())
         return 0;
-    auto p = s.find(needle);
-    return p == std::string_view::npos ? 0 : p + 1;
+    const char first = needle[0];
+    const std::size_t last = s.size() - n;
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (s[i] != first)
+            continue;
+        std::size_t k = 1;
+        while (k < n && s[i + k] == needle[k])
+            ++k;
+        if (k == n)
+            return i + 1;
+    }
+    return 0;
 }
 
 std::string removechars(std::string_view s)

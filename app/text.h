@@ -53,9 +53,23 @@ inline std::size_t lineEndLength(std::string_view s, std::size_t i)
     return s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
 }
 // Where the first line end at or after `from` starts; npos when there is none.
-inline std::size_t findLineEnd(std::string_view s, std::size_t from = 0) { return s.find_first_of("\r\n", from); }
+// (A plain loop: find_first_of looks every byte up in the set, which costs a
+// library call per byte on the receive path.)
+inline std::size_t findLineEnd(std::string_view s, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (s[i] == '\r' || s[i] == '\n')
+            return i;
+    return std::string_view::npos;
+}
 // Where the last line end character of s is; npos when there is none.
-inline std::size_t findLastLineEnd(std::string_view s) { return s.find_last_of("\r\n"); }
+inline std::size_t findLastLineEnd(std::string_view s)
+{
+    for (std::size_t i = s.size(); i > 0; --i)
+        if (s[i - 1] == '\r' || s[i - 1] == '\n')
+            return i - 1;
+    return std::string_view::npos;
+}
 
 // Strict decimal conversion to a 32-bit signed integer: an optional sign and
 // digits only, within range. nullopt otherwise.

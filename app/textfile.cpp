@@ -33,7 +33,7 @@ std::string readFileOrThrow(Files& files, const std::string& path)
 
 std::optional<std::string> DiskFiles::read(const std::string& path)
 {
-    std::string full = root_.empty() ? path : root_ + "/" + path;
+    const std::string full = fullPath(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec))
         return std::nullopt;
@@ -45,6 +45,21 @@ std::optional<std::string> DiskFiles::read(const std::string& path)
     if (in.bad())
         return std::nullopt;
     return std::move(buf).str();
+}
+
+std::optional<FileStamp> DiskFiles::stamp(const std::string& path)
+{
+    const std::string full = fullPath(path);
+    // Two look-ups, no more: this runs for every reference spot. file_size
+    // fails for anything but a regular file.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(full, ec);
+    if (ec)
+        return std::nullopt;
+    const auto written = std::filesystem::last_write_time(full, ec);
+    if (ec)
+        return std::nullopt;
+    return FileStamp{size, static_cast<std::int64_t>(written.time_since_epoch().count())};
 }
 
 }  // namespace korvane

@@ -21,8 +21,11 @@ class DiskFiles : public Files {
 public:
     explicit DiskFiles(std::string root = {}) : root_(std::move(root)) {}
     std::optional<std::string> read(const std::string& path) override;
+    std::optional<FileStamp> stamp(const std::string& path) override;
 
 private:
+    std::string fullPath(const std::string& path) const { return root_.empty() ? path : root_ + "/" + path; }
+
     std::string root_;
 };
 

@@ -8,11 +8,15 @@ namespace korvane {
 
 std::size_t SpotView::screenLines(std::string_view text)
 {
-    // CR LF, a lone CR and a lone LF each end a screen line.
+    // CR LF, a lone CR and a lone LF each end a screen line. Counted in one
+    // pass: every trimmed line goes through here.
     std::size_t n = 1;
-    for (std::size_t e = findLineEnd(text); e != std::string_view::npos;
-         e = findLineEnd(text, e + lineEndLength(text, e)))
-        ++n;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+            ++n;
+    }
     return n;
 }
 

@@ -48,7 +48,9 @@ public:
 // A client with the line cap most users keep, the Proto log hidden unless
 // asked for.
 struct NullPorts {
-    explicit NullPorts(bool protoShown = false) : client(Ports{cluster, rbn, sound, http, opener, errors, files})
+    // files: the working directory's files; none when not given.
+    explicit NullPorts(bool protoShown = false, Files* files = nullptr)
+        : client(Ports{cluster, rbn, sound, http, opener, errors, files ? *files : noFiles})
     {
         client.views().setCap(500);
         if (!protoShown)
@@ -60,7 +62,7 @@ struct NullPorts {
     NullHttp http;
     NullOpener opener;
     NullErrors errors;
-    NoFiles files;
+    NoFiles noFiles;
     Client client;
 };
 

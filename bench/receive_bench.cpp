@@ -1,5 +1,7 @@
 // The cluster receive path over a few thousand real spot lines, fed in reads
-// of several sizes, with the Proto log hidden as most users keep it.
+// of several sizes, with the Proto log hidden as most users keep it; and in
+// the 16 KiB reads the telnet connection delivers, with the example working
+// directory's first 30 pattern rules and data files, Proto shown and hidden.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include "app/textfile.h"
 #include "bench_support.h"
 #include "cluster/receive.h"
+#include "config/pattern.h"
 
 namespace korvane {
 namespace {
@@ -48,6 +51,31 @@ void BM_TelnetReceive(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_TelnetReceive)->Arg(7)->Arg(100)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+// Arg: 1 with the Proto page shown, 0 hidden.
+void BM_TelnetReceive16KiB(benchmark::State& state)
+{
+    const std::string& data = session();
+    constexpr std::size_t kReadSize = 16 * 1024;
+    DiskFiles files(std::filesystem::path(__FILE__).parent_path().parent_path().string() + "/example");
+    bench::NullPorts ports(state.range(0) != 0, &files);
+    ports.client.settings().iotafile = "iota.csv";
+    ports.client.views().setCap(5000);
+    std::vector<PatternRule> rules = readPatterns(bench::sourceFile("example/krpattern.cfg")).rules;
+    rules.resize(std::min<std::size_t>(rules.size(), 30));
+    ports.client.rules() = rules;
+    ClusterReceiver& receiver = ports.client.clusterReceiver();
+
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < data.size(); i += kReadSize)
+            receiver.TelnetReceive(std::string_view(data).substr(i, kReadSize));
+        benchmark::DoNotOptimize(ports.client.views().view(ViewId::MemoDX).appendedTotal());
+    }
+    state.counters["rules"] = static_cast<double>(rules.size());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lineCount(data)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_TelnetReceive16KiB)->ArgName("proto")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CutSpot(benchmark::State& state)
 {

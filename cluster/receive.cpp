@@ -207,12 +207,14 @@ void ClusterReceiver::handleSpotChunk(std::string_view chunk)
     std::size_t i = 0;
     for (;;) {
         const std::string_view rest = chunk.substr(i);
+        const std::size_t e = findLineEnd(rest);
+        // The trace names the line about to be cut, not the rest of the
+        // chunk: a long read would otherwise log the square of its length.
         if (views_.protoShown()) {
             std::string trace = "REPEAT: ";
-            trace += rest;
+            trace += rest.substr(0, e);
             views_.addMemoProto(std::move(trace));
         }
-        const std::size_t e = findLineEnd(rest);
         ClusterSpot spot = cutSpot(rest.substr(0, e));
         views_.append(ViewId::MemoDX, spot.line);
         RouteGuards guards;

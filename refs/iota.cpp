@@ -47,12 +47,12 @@ void References::addIOTAinfo(std::string_view line)
 
     // A missing IOTA file is only a log line: the spot stays without its
     // reference line.
-    auto content = files_.read("files/" + settings_.iotafile);
-    if (!content) {
+    const auto* lines = dataLines("files/" + settings_.iotafile);
+    if (!lines) {
         views_.addMemoProto("FILE NOT FOUND " + settings_.iotafile);
         return;
     }
-    for (std::string_view l : splitLines(*content)) {
+    for (std::string_view l : *lines) {
         if (!contains(l, ref))
             continue;
         std::string_view rest = l;

@@ -29,13 +29,13 @@ void References::addRDAinfo(std::string_view line)
     std::string ref = findReference(line);
     if (ref.empty())
         return;
-    auto content = readDataFileOrReport("files/rda_eng.txt");
-    if (!content)
+    const auto* lines = dataLinesOrReport("files/rda_eng.txt");
+    if (!lines)
         return;
     // A line with "(" heads a section; a matching line is shown with the
     // heading of its section, which may be the line itself.
     std::string_view heading;
-    for (std::string_view l : splitLines(*content)) {
+    for (std::string_view l : *lines) {
         if (contains(l, "("))
             heading = trimmedView(l);
         if (contains(l, ref)) {

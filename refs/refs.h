@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ports.h"
 #include "app/views.h"
@@ -12,7 +14,9 @@ namespace korvane {
 
 // Reference lines under IOTA, WFF and RDA spots, each called right after the
 // spot line was appended to its view. The data files of the working
-// directory are read afresh for every lookup (they are small).
+// directory are read on first use and kept; a file is read again when its
+// size or time of writing changes (or when the files cannot tell), so a file
+// edited while the program runs is seen at the next spot.
 class References {
 public:
     References(ViewModel& views, Files& files, ErrorReport& errors, const MainSettings& settings)
@@ -25,10 +29,22 @@ public:
     void addRDAinfo(std::string_view line);
 
 private:
-    // A reference data file. When it cannot be read, "File not found" goes to
-    // the error report and nullopt comes back: the caller carries on as if no
-    // line had matched, so the rest of the received text is still handled.
-    std::optional<std::string> readDataFileOrReport(const std::string& path);
+    // The lines of a data file, kept until the file changes; nullptr when it
+    // cannot be read (and then nothing of it is kept).
+    const std::vector<std::string_view>* dataLines(const std::string& path);
+    // The same, but a file that cannot be read sends "File not found" to the
+    // error report: the caller carries on as if no line had matched, so the
+    // rest of the received text is still handled.
+    const std::vector<std::string_view>* dataLinesOrReport(const std::string& path);
+
+    // A data file as read, with its lines cut once. The lines point into
+    // text, so a DataFile stays where the map put it.
+    struct DataFile {
+        std::optional<FileStamp> stamp;
+        std::string text;
+        std::vector<std::string_view> lines;
+    };
+    std::map<std::string, DataFile> dataFiles_;
 
     ViewModel& views_;
     Files& files_;

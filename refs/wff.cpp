@@ -93,10 +93,10 @@ void References::addWFFinfo(std::string_view line)
     std::string ref = normaliseAndCut(views_, line);
     if (ref.empty())
         return;
-    auto content = readDataFileOrReport("files/wff.csv");
-    if (!content)
+    const auto* lines = dataLinesOrReport("files/wff.csv");
+    if (!lines)
         return;
-    for (std::string_view l : splitLines(*content)) {
+    for (std::string_view l : *lines) {
         if (startsWith(l, ref)) {
             views_.appendUncapped(ViewId::MemoWFF, "[ " + cp1252ToUtf8(recordLine(l)) + " ]");
             return;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 #include "alerts/qt/soundplayer.h"
@@ -34,8 +36,12 @@ namespace korvane {
 
 namespace {
 
-// Widget work is batched: a burst of received text is shown at once.
+// Widget work is batched: a burst of received text is shown at once. While
+// mirrors are costly (thousands of lines a pass) the next one waits twice as
+// long as the last took, up to kMirrorDelayMaxMs, so the mirror never takes
+// more than a third of the time a burst is read in.
 constexpr int kMirrorDelayMs = 10;
+constexpr int kMirrorDelayMaxMs = 100;
 constexpr int kTimer1Ms = 60000;
 constexpr int kTimer2Ms = 59000;
 
@@ -454,6 +460,8 @@ void TFormMain::mirrorSecretEntry()
 void TFormMain::mirror()
 {
     mirrorTimer_->stop();
+    QElapsedTimer took;
+    took.start();
     ViewModel::Changes changes = client_->views().takeChanges();
     syncing_ = true;
     for (ViewId id : changes.views)
@@ -464,6 +472,7 @@ void TFormMain::mirror()
     mirrorWindow();
     mirrorSecretEntry();
     syncing_ = false;
+    mirrorTimer_->setInterval(std::clamp(static_cast<int>(2 * took.elapsed()), kMirrorDelayMs, kMirrorDelayMaxMs));
     if (!forcedSelections_.empty()) {
         const auto forced = std::move(forcedSelections_);
         forcedSelections_.clear();

@@ -146,11 +146,34 @@ TEST(ReceiveSpots, EverySpotLineOfOneReadIsRouted)
     // The once-per-line guard opens again for the next line.
     EXPECT_EQ(h.linesOf(ViewId::MemoCOTA), (Lines{first, second}));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), Lines{first});
-    // The log traces the rest of the chunk from each line on.
+    // The log traces each line as it is cut.
     const Lines proto = h.linesOf(ViewId::MemoProto);
     ASSERT_GE(proto.size(), 2u);
-    EXPECT_NE(std::find(proto.begin(), proto.end(), "REPEAT: " + first + "\r\n" + second), proto.end());
+    EXPECT_NE(std::find(proto.begin(), proto.end(), "REPEAT: " + first), proto.end());
     EXPECT_NE(std::find(proto.begin(), proto.end(), "REPEAT: " + second), proto.end());
+}
+
+// A long read of spot lines traces each line once and only that line: the
+// trace no longer carries the rest of the read, so the log grows with the
+// read, not with its square.
+TEST(ReceiveSpots, LongReadTracesOneRepeatLinePerSpotLine)
+{
+    Harness h;
+    startClient(h);
+    ASSERT_TRUE(h.replay.client.views().protoShown());
+    std::vector<std::string> sent;
+    const std::vector<std::string> spots = fixtureLines("cluster-spots.txt");
+    for (int round = 0; round < 5; ++round)
+        sent.insert(sent.end(), spots.begin(), spots.end());
+    h.client().TelnetReceive(onWire(sent));
+
+    std::vector<std::string> repeats;
+    for (const auto& l : h.linesOf(ViewId::MemoProto))
+        if (startsWith(l, "REPEAT: "))
+            repeats.push_back(l);
+    ASSERT_EQ(repeats.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(repeats[i], "REPEAT: " + test::shownSpot(sent[i])) << "line " << i;  // no line is over 120 bytes
 }
 
 TEST(ReceiveSpots, SpotSoundOncePerSpotChunk)

@@ -1,0 +1,348 @@
+// korvane-firehose: the real window under a burst of spot lines.
+//
+// The window runs under the offscreen platform in a temporary copy of the
+// example working directory (maxlines=5000), connected through real sockets
+// to korvane-demofeed, which sends its generated spot lines as fast as the
+// socket takes them (or at a given pace). A 10 ms heartbeat timer measures how
+// long the event loop is kept from other work. Figures go to standard output,
+// the last line being one JSON object.
+//
+//   korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] [--seed S]
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/qt/formmain.h"
+#include "root/client.h"
+
+#ifndef KORVANE_SOURCE_DIR
+#error "KORVANE_SOURCE_DIR must be defined by the build"
+#endif
+#ifndef KORVANE_DEMOFEED
+#error "KORVANE_DEMOFEED must be defined by the build"
+#endif
+
+namespace {
+
+using korvane::TFormMain;
+using korvane::ViewId;
+
+struct Options {
+    long lines = 20000;
+    bool protoShown = true;
+    double rbnRate = 0;  // RBN lines a second alongside the burst; 0: off
+    double paced = 0;    // cluster lines a second; 0: as fast as the socket takes them
+    long seed = 1;
+};
+
+[[noreturn]] void usage(const char* problem)
+{
+    std::fprintf(stderr,
+                 "korvane-firehose: %s\n"
+                 "usage: korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] "
+                 "[--seed S]\n",
+                 problem);
+    std::exit(2);
+}
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                usage("an option lacks its value");
+            return args[++i];
+        };
+        bool ok = true;
+        if (a == "--lines")
+            o.lines = value().toLong(&ok);
+        else if (a == "--proto") {
+            const QString v = value();
+            ok = v == "shown" || v == "hidden";
+            o.protoShown = v == "shown";
+        } else if (a == "--rbn-rate")
+            o.rbnRate = value().toDouble(&ok);
+        else if (a == "--paced")
+            o.paced = value().toDouble(&ok);
+        else if (a == "--seed")
+            o.seed = value().toLong(&ok);
+        else
+            usage("unknown option");
+        if (!ok || o.lines <= 0 || o.rbnRate < 0 || o.paced < 0)
+            usage("bad value");
+    }
+    return o;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory in KiB, from /proc/self/status.
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + "/" + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(dst))
+                return false;
+        } else if (!QDir().mkpath(QFileInfo(dst).path()) || !QFile::copy(src, dst)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Starts a demo feed and reads its ports line.
+std::unique_ptr<QProcess> startFeed(const QStringList& args, int& clusterPort, int& rbnPort)
+{
+    auto feed = std::make_unique<QProcess>();
+    feed->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    feed->start(QStringLiteral(KORVANE_DEMOFEED), args + QStringList{"--stop-on-stdin-eof"});
+    if (!feed->waitForStarted(10000) || !feed->waitForReadyRead(10000))
+        return nullptr;
+    const QString ports = QString::fromUtf8(feed->readLine());
+    const auto c = QRegularExpression(R"("cluster":(\d+))").match(ports);
+    const auto r = QRegularExpression(R"("rbn":(\d+))").match(ports);
+    if (!c.hasMatch() || !r.hasMatch())
+        return nullptr;
+    clusterPort = c.captured(1).toInt();
+    rbnPort = r.captured(1).toInt();
+    return feed;
+}
+
+void stopFeed(QProcess* feed)
+{
+    if (!feed)
+        return;
+    feed->closeWriteChannel();
+    if (!feed->waitForFinished(3000)) {
+        feed->kill();
+        feed->waitForFinished(3000);
+    }
+}
+
+// The working directory's settings with the feed's ports, the line cap and
+// the Proto page shown or hidden.
+bool writeSettings(const QString& path, const Options& o, int clusterPort, int rbnPort)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QStringList lines = QString::fromLatin1(f.readAll()).split('\n');
+    f.close();
+    bool dxcDone = false;
+    for (QString& l : lines) {
+        if (l.startsWith("maxlines="))
+            l = "maxlines=5000";
+        else if (l.startsWith("DXC=") && !dxcDone) {
+            l = QString("DXC=127.0.0.1:%1").arg(clusterPort);
+            dxcDone = true;
+        } else if (l.startsWith("rbnhost="))
+            l = QString("rbnhost=127.0.0.1:%1").arg(rbnPort);
+    }
+    if (!o.protoShown)
+        lines << "Proto=off";
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(lines.join('\n').toLatin1());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Options o = parse(app.arguments());
+
+    // The cluster burst; with an RBN rate, a second feed sends RBN lines at
+    // that pace (the first one's RBN port is not used).
+    QStringList clusterArgs{"--count", QString::number(o.lines), "--seed", QString::number(o.seed)};
+    if (o.paced > 0)
+        clusterArgs << "--pace" << QString::number(o.paced);
+    else
+        clusterArgs << "--fast";
+    int clusterPort = 0;
+    int rbnPort = 0;
+    int unused = 0;
+    std::unique_ptr<QProcess> feed = startFeed(clusterArgs, clusterPort, rbnPort);
+    std::unique_ptr<QProcess> rbnFeed;
+    if (feed && o.rbnRate > 0)
+        rbnFeed = startFeed(
+            {"--rbn-pace", QString::number(o.rbnRate), "--pace", "0.001", "--seed", QString::number(o.seed + 1)},
+            unused, rbnPort);
+    if (!feed || (o.rbnRate > 0 && !rbnFeed)) {
+        std::fprintf(stderr, "korvane-firehose: the demo feed did not start (%s)\n", KORVANE_DEMOFEED);
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    if (!dir.isValid() || !copyTree(QStringLiteral(KORVANE_SOURCE_DIR "/example"), dir.path()) ||
+        !writeSettings(dir.path() + "/korvane.cfg", o, clusterPort, rbnPort)) {
+        std::fprintf(stderr, "korvane-firehose: cannot prepare the working directory\n");
+        return 1;
+    }
+
+    TFormMain window(dir.path());
+    window.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!window.startedUp() && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    korvane::Client& client = window.client();
+    const korvane::SpotView& dx = client.views().view(ViewId::MemoDX);
+    const std::uint64_t dxBefore = dx.appendedTotal();
+    auto consumed = [&] { return static_cast<long>(dx.appendedTotal() - dxBefore); };
+
+    // The heartbeat: the longest gap between its ticks while the burst is
+    // handled, the time of the last line handled, and the memory after
+    // 100,000 and 200,000 lines.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    qint64 lastChange = -1;
+    qint64 firstChange = -1;
+    long lastCount = 0;
+    long rss100k = -1;
+    long rss200k = -1;
+    // Lines the views hold: while rarely fed views (a quiet band) still fill
+    // up to the cap, memory grows without any leak.
+    auto heldLines = [&] {
+        long held = 0;
+        for (std::size_t i = 0; i < korvane::kViewCount; ++i)
+            held += static_cast<long>(client.views().view(static_cast<ViewId>(i)).size());
+        return held;
+    };
+    long held100k = -1;
+    long held200k = -1;
+    bool done = false;
+    // KORVANE_FIREHOSE_TRACE in the environment: progress on standard error.
+    const bool trace = qEnvironmentVariableIsSet("KORVANE_FIREHOSE_TRACE");
+    qint64 lastTrace = 0;
+    const double cpuStart = cpuSeconds();
+    const long rssStart = residentKiB();
+
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        const long n = consumed();
+        if (trace && now - lastTrace >= 250) {
+            std::fprintf(stderr, "%6lld ms %ld lines\n", static_cast<long long>(now), n);
+            lastTrace = now;
+        }
+        if (n != lastCount) {
+            if (firstChange < 0)
+                firstChange = now;
+            lastChange = now;
+            lastCount = n;
+        }
+        if (rss100k < 0 && n >= 100000) {
+            rss100k = residentKiB();
+            held100k = heldLines();
+        }
+        if (rss200k < 0 && n >= 200000) {
+            rss200k = residentKiB();
+            held200k = heldLines();
+        }
+        // Idle: every line in and nothing new for half a second; a stalled
+        // feed ends the run after three seconds without progress (twenty
+        // before the first line).
+        const qint64 still = now - std::max<qint64>(lastChange, 0);
+        if ((n >= o.lines && lastChange >= 0 && still > 500) || (lastChange >= 0 && still > 3000) || still > 20000)
+            done = true;
+    });
+
+    clock.start();
+    heartbeat.start();
+    client.enter([&] { client.MenuItem6Click(); });  // Connections > Connect DXC
+    // The feed streams once it has a call; the command line sends it.
+    while (!client.ports().cluster.isConnected() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    client.enter([&] { client.EditSendKeyPress(client.settings().mycall); });
+    if (o.rbnRate > 0)
+        client.enter([&] { client.MenuItem4Click(); });  // Connections > Connect RBN
+    QEventLoop loop;
+    QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    loop.exec();
+    heartbeat.stop();
+    const double cpu = cpuSeconds() - cpuStart;
+    const long rssEnd = residentKiB();
+
+    const long n = consumed();
+    const double busySeconds = firstChange >= 0 ? static_cast<double>(lastChange) / 1000.0 : 0;
+    const double rate = busySeconds > 0 ? static_cast<double>(n) / busySeconds : 0;
+    const double growth =
+        rss100k > 0 && rss200k > 0 ? 100.0 * static_cast<double>(rss200k - rss100k) / static_cast<double>(rss100k) : 0;
+    const long rbnLines = static_cast<long>(client.views().view(ViewId::MemoRBNAll).appendedTotal());
+
+    std::printf("lines asked          %ld (proto %s, rbn %.0f/s, %s)\n", o.lines, o.protoShown ? "shown" : "hidden",
+                o.rbnRate, o.paced > 0 ? "paced" : "as fast as the socket takes them");
+    std::printf("DX view lines        %ld\n", n);
+    std::printf("RBN lines            %ld\n", rbnLines);
+    std::printf("lines per second     %.0f\n", rate);
+    std::printf("idle again after     %.3f s\n", busySeconds);
+    std::printf("CPU seconds          %.3f\n", cpu);
+    std::printf("longest gap          %lld ms\n", static_cast<long long>(longestGap));
+    std::printf("RSS start/100k/200k/end  %ld / %ld / %ld / %ld KiB (%.1f %% from 100k to 200k)\n", rssStart, rss100k,
+                rss200k, rssEnd, growth);
+    std::printf("lines held by views  %ld after 100k, %ld after 200k, %ld at the end\n", held100k, held200k,
+                heldLines());
+    std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
+                "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
+                "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
+                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld}\n",
+                o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
+                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k,
+                heldLines());
+    std::fflush(stdout);
+
+    stopFeed(feed.get());
+    stopFeed(rbnFeed.get());
+    return n >= o.lines ? 0 : 3;
+}
