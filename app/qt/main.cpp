@@ -1,20 +1,15 @@
-#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QStringList>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/qt/commandline.h"
+#include "app/qt/demologin.h"
 #include "app/qt/formmain.h"
-#include "app/views.h"
-#include "root/client.h"
 
 // Both come from the build: the project's version and the installed place of
 // the example working directory.
@@ -62,90 +57,6 @@ folder does not exist yet it is first filled with a copy of the example
 working directory:
   )" KORVANE_TEMPLATE_DIR "\n";
 
-// A demo and screenshot aid, not part of the program's behaviour: once the
-// window has started up it does what a user trying the demo feed does. It
-// chooses "Connect DXC" and "Connect RBN" in the menu and, when a
-// connection's view ends in a login prompt ("login:", "call:"), selects that
-// connection's page (DX or RBN > ALL), types the call into the command line
-// and presses Enter. It gives up after a minute.
-class DemoLogin : public QObject {
-public:
-    DemoLogin(korvane::TFormMain& window, QString call) : QObject(&window), window_(window), call_(std::move(call))
-    {
-        timer_.setInterval(kPollMs);
-        connect(&timer_, &QTimer::timeout, this, &DemoLogin::poll);
-    }
-
-    void start()
-    {
-        for (const char* name : {"MenuItem6", "MenuItem4"})
-            if (auto* action = window_.findChild<QAction*>(QLatin1String(name)); action && action->isEnabled())
-                action->trigger();
-        timer_.start();
-    }
-
-private:
-    static constexpr int kPollMs = 100;
-    static constexpr int kGiveUpPolls = 600;
-
-    void poll()
-    {
-        using korvane::ViewId;
-        if (!clusterDone_ && promptShown(ViewId::MemoDX)) {
-            clusterDone_ = true;
-            answer(false);
-        }
-        if (!rbnDone_ && promptShown(ViewId::MemoRBNAll)) {
-            rbnDone_ = true;
-            answer(true);
-        }
-        if ((clusterDone_ && rbnDone_) || ++polls_ >= kGiveUpPolls)
-            timer_.stop();
-    }
-
-    bool promptShown(korvane::ViewId id) const
-    {
-        const auto& lines = window_.client().views().view(id).lines();
-        if (lines.empty())
-            return false;
-        QString last = QString::fromStdString(lines.back()).trimmed().toLower();
-        return last.endsWith(QLatin1String("login:")) || last.endsWith(QLatin1String("call:"));
-    }
-
-    void select(korvane::PageControl control, korvane::PageIndex page)
-    {
-        if (QTabWidget* tabs = window_.pageControl(control))
-            tabs->setCurrentWidget(window_.page(page));
-    }
-
-    // The command line sends to the cluster on the DX page and to the RBN on
-    // the RBN > ALL page; the DX page is shown again afterwards.
-    void answer(bool rbn)
-    {
-        using korvane::PageControl;
-        using korvane::pageOf;
-        if (rbn) {
-            select(PageControl::PageControl2, pageOf(korvane::Group::RBN));
-            select(PageControl::PageControl6, pageOf(korvane::ViewId::MemoRBNAll));
-        } else {
-            select(PageControl::PageControl2, pageOf(korvane::ViewId::MemoDX));
-        }
-        if (auto* line = window_.findChild<korvane::CommandLine*>()) {
-            line->setText(call_);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(line, &enter);
-        }
-        select(PageControl::PageControl2, pageOf(korvane::ViewId::MemoDX));
-    }
-
-    korvane::TFormMain& window_;
-    QString call_;
-    QTimer timer_;
-    bool clusterDone_ = false;
-    bool rbnDone_ = false;
-    int polls_ = 0;
-};
-
 QStringList arguments(int argc, char** argv)
 {
     QStringList list;
@@ -163,7 +74,7 @@ QStringList arguments(int argc, char** argv)
 // of its window as FILE once the start-up has run (and
 // KORVANE_SCREENSHOT_DELAY seconds more, 0.5 when not set), and ends.
 // With KORVANE_DEMO_LOGIN=CALL it connects DXC and RBN by itself and logs in
-// as CALL (see DemoLogin; for the demo feed and the screenshot script).
+// as CALL (see app/qt/demologin.h; for the demo feed and the screenshot script).
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
@@ -207,8 +118,8 @@ int main(int argc, char** argv)
 
     const QString demoCall = qEnvironmentVariable("KORVANE_DEMO_LOGIN").trimmed();
     if (!demoCall.isEmpty()) {
-        auto* login = new DemoLogin(window, demoCall);
-        QObject::connect(&window, &korvane::TFormMain::startUpFinished, login, &DemoLogin::start);
+        auto* login = new korvane::DemoLogin(window, demoCall);
+        QObject::connect(&window, &korvane::TFormMain::startUpFinished, login, &korvane::DemoLogin::start);
     }
 
     const QString screenshot = qEnvironmentVariable("KORVANE_SCREENSHOT");
