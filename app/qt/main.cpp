@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "app/qt/demologin.h"
 #include "app/qt/formmain.h"
 
 // Both come from the build: the project's version and the installed place of
@@ -69,7 +71,10 @@ QStringList arguments(int argc, char** argv)
 // --help and --version print and end before the window system is touched, so
 // they work without a display.
 // With KORVANE_SCREENSHOT=FILE in the environment the program saves a picture
-// of its window as FILE once the start-up has run, and ends.
+// of its window as FILE once the start-up has run (and
+// KORVANE_SCREENSHOT_DELAY seconds more, 0.5 when not set), and ends.
+// With KORVANE_DEMO_LOGIN=CALL it connects DXC and RBN by itself and logs in
+// as CALL (see app/qt/demologin.h; for the demo feed and the screenshot script).
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
@@ -111,11 +116,20 @@ int main(int argc, char** argv)
     korvane::TFormMain window;
     window.show();
 
+    const QString demoCall = qEnvironmentVariable("KORVANE_DEMO_LOGIN").trimmed();
+    if (!demoCall.isEmpty()) {
+        auto* login = new korvane::DemoLogin(window, demoCall);
+        QObject::connect(&window, &korvane::TFormMain::startUpFinished, login, &korvane::DemoLogin::start);
+    }
+
     const QString screenshot = qEnvironmentVariable("KORVANE_SCREENSHOT");
     if (!screenshot.isEmpty()) {
-        QObject::connect(&window, &korvane::TFormMain::startUpFinished, &window, [&window, screenshot] {
-            // Give the mirror and the first paint a moment.
-            QTimer::singleShot(500, &window, [&window, screenshot] {
+        bool delayOk = false;
+        const double delay = qEnvironmentVariable("KORVANE_SCREENSHOT_DELAY").toDouble(&delayOk);
+        // At least half a second: the mirror and the first paint need a moment.
+        const int delayMs = delayOk && delay > 0.5 ? static_cast<int>(std::min(delay, 600.0) * 1000) : 500;
+        QObject::connect(&window, &korvane::TFormMain::startUpFinished, &window, [&window, screenshot, delayMs] {
+            QTimer::singleShot(delayMs, &window, [&window, screenshot] {
                 window.mirror();
                 if (!window.grab().save(screenshot))
                     std::fprintf(stderr, "korvane: cannot save %s\n", qPrintable(screenshot));

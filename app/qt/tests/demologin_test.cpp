@@ -1,0 +1,96 @@
+#include "app/qt/demologin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/qt/formmain.h"
+#include "app/views.h"
+#include "cluster/qt/tests/testserver.h"
+#include "root/client.h"
+
+namespace korvane {
+namespace {
+
+// A working directory whose only cluster server is the test server.
+class DemoDir {
+public:
+    explicit DemoDir(int port)
+    {
+        write("korvane.cfg", "maxlines=500\nDXC=127.0.0.1:" + std::to_string(port) + "\n");
+        write("kralert.cfg", "");
+        write("krpattern.cfg", "");
+        QDir(dir_.path()).mkpath(QStringLiteral("images"));
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        picture.save(dir_.filePath(QStringLiteral("images/green.bmp")), "BMP");
+        picture.save(dir_.filePath(QStringLiteral("images/red.bmp")), "BMP");
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    void write(const char* name, const std::string& content)
+    {
+        QFile f(dir_.filePath(QLatin1String(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(content.data(), static_cast<qint64>(content.size()));
+    }
+    QTemporaryDir dir_;
+};
+
+struct PromptCase {
+    const char* name;
+    const char* before;  // sent first: no prompt, nothing is answered
+    const char* prompt;
+};
+
+class DemoLoginPrompt : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(DemoLoginPrompt, ConnectsAndAnswersThePromptOnceFromTheDxPage)
+{
+    test::TestServer server;
+    DemoDir dir(server.port());
+    TFormMain form(dir.path());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }));
+
+    auto* login = new DemoLogin(form, QStringLiteral("N0CALL"));
+    login->start();
+    ASSERT_TRUE(server.waitForPeer());
+
+    server.write(GetParam().before);
+    QTest::qWait(5 * DemoLogin::kPollMs);
+    EXPECT_EQ(server.received, "");
+
+    // The command line sends to the RBN from here; the answer still goes to
+    // the cluster.
+    form.pageControl(PageControl::PageControl2)->setCurrentWidget(form.page(pageOf(Group::RBN)));
+    form.pageControl(PageControl::PageControl6)->setCurrentWidget(form.page(pageOf(ViewId::MemoRBNAll)));
+    ASSERT_FALSE(form.client().views().commandToCluster());
+
+    server.write(GetParam().prompt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received.empty(); }));
+    EXPECT_EQ(server.received, "N0CALL\r\n");
+
+    // A second prompt is left to the user.
+    server.write(GetParam().prompt);
+    QTest::qWait(5 * DemoLogin::kPollMs);
+    EXPECT_EQ(server.received, "N0CALL\r\n");
+    EXPECT_EQ(form.pageControl(PageControl::PageControl2)->currentWidget(), form.page(pageOf(ViewId::MemoDX)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, DemoLoginPrompt,
+                         ::testing::Values(PromptCase{"Login", "\r\nWelcome to the node.\r\n\r\n", "login: "},
+                                           PromptCase{"EnterYourCall", "Hello\r\n", "Please enter your call: "},
+                                           PromptCase{"UpperCaseWithLineEnd", "Node DEMO-1\r\n", "LOGIN:\r\n"}),
+                         [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane
