@@ -3,6 +3,7 @@
 // followed by one listing line per watched call.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -11,10 +12,12 @@
 
 namespace {
 
-void check(bool ok)
+// Names the broken invariant in the crash report.
+#define check(ok) ((ok) ? void() : fail(#ok))
+[[noreturn]] void fail(const char* invariant)
 {
-    if (!ok)
-        std::abort();
+    std::fprintf(stderr, "invariant broken: %s\n", invariant);
+    std::abort();
 }
 
 bool upper(std::string_view s)

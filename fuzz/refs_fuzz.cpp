@@ -4,13 +4,14 @@
 //  - the spot line's fields stay within their columns' widths;
 //  - each lookup adds at most one line to its view, framed "[ ... ]", and no
 //    longer than the data file's longest line (three UTF-8 bytes a byte)
-//    plus the frame and separators;
+//    (twice, for an RDA entry with its heading) plus the frame;
 //  - the capped Proto log holds at most its cap plus one lines, each no
 //    longer than the comment's 30 bytes (three UTF-8 bytes a byte) plus the
 //    log's own words.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,10 +24,12 @@
 
 namespace {
 
-void check(bool ok)
+// Names the broken invariant in the crash report.
+#define check(ok) ((ok) ? void() : fail(#ok))
+[[noreturn]] void fail(const char* invariant)
 {
-    if (!ok)
-        std::abort();
+    std::fprintf(stderr, "invariant broken: %s\n", invariant);
+    std::abort();
 }
 
 bool framed(std::string_view s, std::string_view open)
@@ -74,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     views.setCap(kCap);
     korvane::References refs(views, files, errors, settings);
 
-    // The data file's longest line, each byte at most three UTF-8 bytes, the
-    // frame and up to 16 separators (" | ", ", ") of the record's fields.
-    const std::size_t entryMax = 3 * longestLine(content) + 4 + 16 * 3;
+    // At most two lines of the data file (an RDA entry shows its section's
+    // heading too), each byte at most three UTF-8 bytes, with the frame and
+    // the separators (" | ", ", ") in place of the commas.
+    const std::size_t entryMax = 2 * 3 * longestLine(content) + 16;
     struct Lookup {
         void (korvane::References::*add)(std::string_view);
         korvane::ViewId view;

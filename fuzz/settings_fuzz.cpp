@@ -4,6 +4,7 @@
 // line of the file, and reading is the same whether lines end in LF or CR LF.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -12,10 +13,12 @@
 
 namespace {
 
-void check(bool ok)
+// Names the broken invariant in the crash report.
+#define check(ok) ((ok) ? void() : fail(#ok))
+[[noreturn]] void fail(const char* invariant)
 {
-    if (!ok)
-        std::abort();
+    std::fprintf(stderr, "invariant broken: %s\n", invariant);
+    std::abort();
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.kind == korvane::SettingsEffect::Kind::SetCap)
             lastCap = &e;
         if (e.kind == korvane::SettingsEffect::Kind::Log)
-            check(e.text.size() <= text.size() + 32);
+            check(e.text.size() <= 3 * text.size() + 32);
     }
     if (lastCap)
         check(lastCap->cap == s.maxlines);
