@@ -56,7 +56,8 @@ public:
         process_.start();
         if (!process_.waitForStarted(10000))
             return;
-        QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000);
+        if (!QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000))
+            return;
         const auto ports = nlohmann::json::parse(process_.readLine().toStdString(), nullptr, false);
         if (ports.is_object() && ports.contains("cluster") && ports.contains("rbn") && ports.contains("http")) {
             cluster = ports["cluster"].get<int>();
