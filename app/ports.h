@@ -20,6 +20,8 @@ public:
     virtual void disconnect() = 0;
     virtual bool isConnected() const = 0;
     virtual void send(std::string_view text) = 0;
+    // Whether the server echoes what is sent (telnet ECHO), as at a password prompt.
+    virtual bool serverEchoes() const { return false; }
 };
 
 // Plays one WAV file. With wait true the sound ends before any later sound

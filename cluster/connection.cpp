@@ -11,7 +11,39 @@ namespace korvane {
 // capped append trims it.
 void ClusterConnection::status(std::string text) { views_.appendUncapped(ViewId::MemoDX, std::move(text)); }
 
-void ClusterConnection::MenuItem6Click()
+void applyCareStep(const CareTarget& target, const CareStep& step, std::string_view ordinaryLine,
+                   const ConnectionCare& care)
+{
+    if (step.closeNow)
+        target.connection.disconnect();
+    if (step.ordinaryLine)
+        target.status(std::string(ordinaryLine));
+    for (const std::string& line : step.lines)
+        target.status(line);
+    for (const std::string& line : step.protoLines)
+        target.views.addMemoProto(line);
+    switch (step.look) {
+    case ConnectionLook::Connected:
+        target.controls.showConnected(target.files);
+        break;
+    case ConnectionLook::Disconnected:
+        target.controls.showDisconnected(target.files);
+        break;
+    case ConnectionLook::Unchanged:
+        break;
+    }
+    // The connection cues play whatever the mute toggles say.
+    if (step.playConnectedCue)
+        target.alerter.play(kSoundConnected, false);
+    if (step.playDisconnectedCue)
+        target.alerter.play(kSoundDisconnected, false);
+    for (const std::string& text : step.sends)
+        target.connection.send(text);
+    if (step.connectNow)
+        target.connection.connectTo(care.host(), care.port());
+}
+
+void ClusterConnection::MenuItem6Click(const std::function<void(const std::string& host, int port)>& asked)
 {
     const bool selected = bar_.hostSelected();
     views_.addMemoProto(std::to_string(selected ? bar_.hostIndex : -1));
@@ -34,6 +66,8 @@ void ClusterConnection::MenuItem6Click()
     if (!number)
         throw RunError(invalidIntegerMessage(port));
     connection_.connectTo(host, *number);
+    if (asked)
+        asked(host, *number);
 
     views_.addMemoProto("*** connect");
     status("*** connect");
@@ -49,21 +83,10 @@ void ClusterConnection::MenuItem7Click()
     bar_.dxc.showDisconnected(files_);
 }
 
-void ClusterConnection::TelnetConnect()
+void ClusterConnection::apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care)
 {
-    status("Connected!");
-    bar_.dxc.showConnected(files_);
-    // The connection cues play whatever the mute toggles say.
-    alerter_.play(kSoundConnected, false);
+    applyCareStep({connection_, bar_.dxc, files_, views_, alerter_, [this](std::string t) { status(std::move(t)); }},
+                  step, ordinaryLine, care);
 }
-
-void ClusterConnection::TelnetDisconnect()
-{
-    status("Disconnected!");
-    bar_.dxc.showDisconnected(files_);
-    alerter_.play(kSoundDisconnected, false);
-}
-
-void ClusterConnection::TelnetError(std::string_view message) { status(std::string(message)); }
 
 }  // namespace korvane

@@ -1,13 +1,35 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "alerts/alerter.h"
 #include "app/ports.h"
 #include "app/serverbar.h"
 #include "app/views.h"
+#include "cluster/connectioncare.h"
 
 namespace korvane {
+
+// Where the steps of one connection's care go: its port, its controls and
+// the view its status lines are written to.
+struct CareTarget {
+    Connection& connection;
+    ConnectionControls& controls;
+    Files& files;
+    ViewModel& views;
+    Alerter& alerter;
+    std::function<void(std::string)> status;
+};
+
+// Carries out one step in its order: close, the event's ordinary line (when
+// the step wants it), the care's own lines and Proto lines, the look, the
+// cues (whatever the mute toggles say), the sends and the connect to the
+// care's host. Without care every event is a plain step: its line, its look
+// and its cue.
+void applyCareStep(const CareTarget& target, const CareStep& step, std::string_view ordinaryLine,
+                   const ConnectionCare& care);
 
 // The cluster connection's handlers: connecting to the selected host of the
 // server bar, disconnecting, and the connection's state events. The server
@@ -19,11 +41,13 @@ public:
     {
     }
 
-    void MenuItem6Click();  // Connect DXC
+    // Connect DXC; asked is called with the host and port right after the
+    // connect was asked of the port.
+    void MenuItem6Click(const std::function<void(const std::string& host, int port)>& asked = {});
     void MenuItem7Click();  // Disconnect DXC
-    void TelnetConnect();
-    void TelnetDisconnect();
-    void TelnetError(std::string_view message);
+    // One step of the care of this connection; ordinaryLine is the event's
+    // own status line ("Connected!", "Disconnected!", the error text).
+    void apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care);
 
 private:
     void status(std::string text);

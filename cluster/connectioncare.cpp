@@ -72,9 +72,15 @@ std::optional<std::string> ConnectionCare::loginCallRefusal(std::string_view cal
     return "*** login call " + quoted(call) + " refused: only letters, digits, \"/\" and \"-\" are allowed";
 }
 
-std::int64_t ConnectionCare::reconnectDelayMs(int failures, double unit)
+std::int64_t ConnectionCare::reconnectDelayMs(int failures, double unit, std::int64_t firstDelayMs)
 {
-    std::int64_t base = kFirstDelayMs;
+    if (firstDelayMs < 1000) {
+        std::int64_t delay = std::max<std::int64_t>(firstDelayMs, 1);
+        for (int i = 0; i < failures && delay < 1000; ++i)
+            delay *= 2;
+        return std::min<std::int64_t>(delay, 1000);
+    }
+    std::int64_t base = firstDelayMs;
     for (int i = 0; i < failures && base < kLongestDelayMs; ++i)
         base *= 2;
     base = std::min(base, kLongestDelayMs);
@@ -316,7 +322,7 @@ void ConnectionCare::dropped(CareStep& step, std::int64_t now)
 
 void ConnectionCare::scheduleTry(CareStep& step, std::int64_t now)
 {
-    const std::int64_t delay = reconnectDelayMs(failures_, random_());
+    const std::int64_t delay = reconnectDelayMs(failures_, random_(), firstDelayMs_);
     if (failures_ < 1000)
         ++failures_;
     state_ = State::Waiting;
@@ -324,8 +330,8 @@ void ConnectionCare::scheduleTry(CareStep& step, std::int64_t now)
     nextTryAt_ = now + delay;
     // The controls keep the connected look, so "Disconnect" stops the tries.
     step.look = ConnectionLook::Connected;
-    step.lines.push_back("*** reconnecting to " + host_ + ":" + std::to_string(port_) + " in " +
-                         std::to_string(delay / 1000) + " s");
+    const std::string wait = delay >= 1000 ? std::to_string(delay / 1000) + " s" : std::to_string(delay) + " ms";
+    step.lines.push_back("*** reconnecting to " + host_ + ":" + std::to_string(port_) + " in " + wait);
 }
 
 std::vector<std::string> ConnectionCare::loginSends()

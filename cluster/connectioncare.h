@@ -108,7 +108,12 @@ public:
     // The Proto line refusing a login call, or nullopt when the call is usable.
     static std::optional<std::string> loginCallRefusal(std::string_view call);
     // The wait before a try after this many failures, with unit from Random.
-    static std::int64_t reconnectDelayMs(int failures, double unit);
+    // A first delay under a second (tests only) is used as it is, doubled per
+    // failure, without spread or rounding.
+    static std::int64_t reconnectDelayMs(int failures, double unit, std::int64_t firstDelayMs = kFirstDelayMs);
+
+    // For tests that run real connections: a shorter first wait.
+    void setFirstDelayMs(std::int64_t ms) { firstDelayMs_ = ms > 0 ? ms : kFirstDelayMs; }
 
 private:
     enum class State { Down, Connecting, Up, Waiting };
@@ -124,6 +129,7 @@ private:
 
     const Clock& clock_;
     Random random_;
+    std::int64_t firstDelayMs_ = kFirstDelayMs;
     CareSettings settings_;
     bool closed_ = false;
 

@@ -113,6 +113,22 @@ void applyLine(SettingsResult& r, std::string_view line)
             log(r, std::string(k.logLabel) + s.*k.field);
         }
     }
+    if (startsWith(line, "login=")) {
+        s.login = valueAfter(line, "login=");
+        log(r, "login = " + s.login);
+    }
+    if (startsWith(line, "logincmd=")) {
+        s.loginCommands.push_back(valueAfter(line, "logincmd="));
+        log(r, "logincmd = " + s.loginCommands.back());
+    }
+    if (startsWith(line, "reconnect=")) {
+        s.reconnect = lowerCased(valueAfter(line, "reconnect=")) == "on";
+        log(r, std::string("reconnect = ") + (s.reconnect ? "on" : "off"));
+    }
+    if (startsWith(line, "idle=")) {
+        s.idle = toInt(valueAfter(line, "idle="));
+        log(r, "idle = " + std::to_string(s.idle));
+    }
 }
 
 }  // namespace
@@ -121,6 +137,11 @@ SettingsResult readSettings(std::string_view text, MainSettings base)
 {
     SettingsResult r;
     r.settings = std::move(base);
+    const MainSettings defaults;
+    r.settings.login = defaults.login;
+    r.settings.loginCommands.clear();
+    r.settings.reconnect = defaults.reconnect;
+    r.settings.idle = defaults.idle;
     try {
         for (std::string_view line : splitLines(text)) {
             applyLine(r, line);

@@ -36,6 +36,16 @@ struct MainSettings {
     std::string sotainfourl = "https://www.sotadata.org.uk";
     std::string gmainfourl = "https://www.cqgma.org";
     std::string sotamapurl = "https://www.sotadata.org.uk";
+
+    // The care of the cluster and RBN connections, all off by default:
+    // login= the call sent at a login prompt, logincmd= lines sent after it
+    // (in file order), reconnect=on reconnects after a drop the user did not
+    // ask for, idle= drops a link silent for that many minutes. Read afresh
+    // at every load: a key removed from the file is off again.
+    std::string login;
+    std::vector<std::string> loginCommands;
+    bool reconnect = false;
+    std::int32_t idle = 0;
 };
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";

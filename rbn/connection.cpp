@@ -48,11 +48,13 @@ RbnAddress parseRbnHost(std::string_view value)
 
 // The controls take the connected look at once; the outcome of the connect
 // comes later as the connect or the error event.
-void RbnConnection::MenuItem4Click()
+void RbnConnection::MenuItem4Click(const std::function<void(const std::string& host, int port)>& asked)
 {
     views_.addMemoProto("*** connect to Reverse beacon Net");
     const RbnAddress address = parseRbnHost(settings_.rbnhost);
     connection_.connectTo(address.host, address.port);
+    if (asked)
+        asked(address.host, address.port);
     views_.addMemoProto("*** connect RBN");
     views_.addMemoRBNAll("*** connect RBN");
     bar_.rbn.showConnected(files_);
@@ -67,21 +69,11 @@ void RbnConnection::MenuItem5Click()
     bar_.rbn.showDisconnected(files_);
 }
 
-void RbnConnection::RBNTelnetConnect()
+void RbnConnection::apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care)
 {
-    views_.addMemoRBNAll("Connected!");
-    bar_.rbn.showConnected(files_);
-    // The connection cues play whatever the mute toggles say.
-    alerter_.play(kSoundConnected, false);
+    applyCareStep({connection_, bar_.rbn, files_, views_, alerter_,
+                   [this](std::string t) { views_.addMemoRBNAll(std::move(t)); }},
+                  step, ordinaryLine, care);
 }
-
-void RbnConnection::RBNTelnetDisconnect()
-{
-    views_.addMemoRBNAll("Disconnected!");
-    bar_.rbn.showDisconnected(files_);
-    alerter_.play(kSoundDisconnected, false);
-}
-
-void RbnConnection::RBNTelnetError(std::string_view message) { views_.addMemoRBNAll(std::string(message)); }
 
 }  // namespace korvane

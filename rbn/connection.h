@@ -7,6 +7,7 @@
 #include "app/ports.h"
 #include "app/serverbar.h"
 #include "app/views.h"
+#include "cluster/connection.h"
 #include "config/settings.h"
 
 namespace korvane {
@@ -34,11 +35,12 @@ public:
     {
     }
 
-    void MenuItem4Click();  // Connect RBN
+    // Connect RBN; asked is called with the host and port right after the
+    // connect was asked of the port.
+    void MenuItem4Click(const std::function<void(const std::string& host, int port)>& asked = {});
     void MenuItem5Click();  // Disconnect RBN
-    void RBNTelnetConnect();
-    void RBNTelnetDisconnect();
-    void RBNTelnetError(std::string_view message);
+    // One step of the care of this connection, its lines to the RBN view.
+    void apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care);
 
 private:
     ViewModel& views_;

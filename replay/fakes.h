@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ports.h"
+#include "cluster/connectioncare.h"
 
 // Recording stand-ins for the ports, used by the replay tool and the tests.
 namespace korvane {
@@ -21,11 +22,22 @@ public:
     }
     bool isConnected() const override { return connected; }
     void send(std::string_view text) override { sent.emplace_back(text); }
+    bool serverEchoes() const override { return echoes; }
 
     bool connected = false;
+    bool echoes = false;
     std::vector<std::string> sent;
     std::vector<std::pair<std::string, int>> connects;
     int disconnects = 0;
+};
+
+// A clock that moves only when told.
+class ManualClock : public ConnectionCare::Clock {
+public:
+    std::int64_t now() const override { return ms; }
+    void advance(std::int64_t by) { ms += by; }
+
+    std::int64_t ms = 0;
 };
 
 class RecordingSoundPlayer : public SoundPlayer {

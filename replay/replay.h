@@ -60,6 +60,7 @@ struct Replay {
     ScriptedHttpClient http;
     RecordingOpener opener;
     RecordingErrorReport errors;
+    ManualClock clock;
     Client client;
 };
 

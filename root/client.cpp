@@ -1,5 +1,7 @@
 #include "root/client.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "app/errors.h"
@@ -8,16 +10,22 @@
 
 namespace korvane {
 
-Client::Client(Ports ports)
-    : ports_(ports), http_(*this, ports.http), alerter_(ports.sound, views_, alertConfig_),
-      references_(views_, ports.files, ports.errors, settings_),
+Client::Client(Ports ports, const ConnectionCare::Clock* clock)
+    : ports_(ports), clock_(clock ? *clock : steadyClock_), http_(*this, ports.http),
+      alerter_(ports.sound, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, bar_),
       clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_),
       rbnReceiver_(views_, settings_, alertConfig_, alerter_),
       rbnConnection_(views_, ports.rbn, ports.files, bar_, alerter_, settings_),
-      webFeeds_(views_, alerter_, alertConfig_, settings_, http_)
+      webFeeds_(views_, alerter_, alertConfig_, settings_, http_), clusterCare_(clock_), rbnCare_(clock_)
 {
+}
+
+std::int64_t Client::SteadyClock::now() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool Client::guarded(const std::function<void()>& body)
@@ -71,6 +79,12 @@ void Client::LoadIni()
         }
     }
     settings_ = std::move(r.settings);
+    // The care takes what was read, also when a bad integer stopped the reading.
+    const CareSettings care{settings_.login, settings_.loginCommands, settings_.reconnect, settings_.idle};
+    clusterConnection_.apply(clusterCare_.configure(care), {}, clusterCare_);
+    CareStep rbnStep = rbnCare_.configure(care);
+    rbnStep.protoLines.clear();  // the same refusals, logged once
+    rbnConnection_.apply(rbnStep, {}, rbnCare_);
     bar_.hosts.insert(bar_.hosts.end(), r.hosts.begin(), r.hosts.end());
     if (r.error)
         throw RunError(*r.error);
@@ -156,12 +170,19 @@ void Client::Timer2Timer()
 
 void Client::MenuItem6Click()
 {
-    guarded([this] { clusterConnection_.MenuItem6Click(); });
+    guarded([this] {
+        clusterConnection_.MenuItem6Click([this](const std::string& host, int port) {
+            clusterConnection_.apply(clusterCare_.onUserConnect(host, port), {}, clusterCare_);
+        });
+    });
 }
 
 void Client::MenuItem7Click()
 {
-    guarded([this] { clusterConnection_.MenuItem7Click(); });
+    guarded([this] {
+        clusterConnection_.apply(clusterCare_.onUserDisconnect(), {}, clusterCare_);
+        clusterConnection_.MenuItem7Click();
+    });
 }
 
 void Client::BitBtn1Click()
@@ -182,32 +203,72 @@ void Client::BitBtn2Click()
 
 void Client::MenuItem4Click()
 {
-    guarded([this] { rbnConnection_.MenuItem4Click(); });
+    guarded([this] {
+        rbnConnection_.MenuItem4Click([this](const std::string& host, int port) {
+            rbnConnection_.apply(rbnCare_.onUserConnect(host, port), {}, rbnCare_);
+        });
+    });
 }
 
 void Client::MenuItem5Click()
 {
-    guarded([this] { rbnConnection_.MenuItem5Click(); });
+    guarded([this] {
+        rbnConnection_.apply(rbnCare_.onUserDisconnect(), {}, rbnCare_);
+        rbnConnection_.MenuItem5Click();
+    });
+}
+
+void Client::hostSelected(int index)
+{
+    const bool changed = index != bar_.hostIndex;
+    bar_.hostIndex = index;
+    if (changed)
+        guarded([this] { clusterConnection_.apply(clusterCare_.onHostChanged(), {}, clusterCare_); });
+}
+
+void Client::careTick()
+{
+    const std::int64_t now = clock_.now();
+    guarded([this, now] { clusterConnection_.apply(clusterCare_.onTick(now), {}, clusterCare_); });
+    guarded([this, now] { rbnConnection_.apply(rbnCare_.onTick(now), {}, rbnCare_); });
+}
+
+std::optional<std::int64_t> Client::nextCareDeadline() const
+{
+    const std::optional<std::int64_t> a = clusterCare_.nextDeadline();
+    const std::optional<std::int64_t> b = rbnCare_.nextDeadline();
+    if (a && b)
+        return std::min(*a, *b);
+    return a ? a : b;
+}
+
+void Client::windowClosing()
+{
+    guarded([this] { clusterConnection_.apply(clusterCare_.onWindowClosing(), {}, clusterCare_); });
+    guarded([this] { rbnConnection_.apply(rbnCare_.onWindowClosing(), {}, rbnCare_); });
 }
 
 void Client::TelnetConnect()
 {
     clusterReceiver_.newStream();
-    guarded([this] { clusterConnection_.TelnetConnect(); });
+    guarded([this] { clusterConnection_.apply(clusterCare_.onConnected(), "Connected!", clusterCare_); });
 }
 
 void Client::TelnetDisconnect()
 {
-    guarded([this] { clusterConnection_.TelnetDisconnect(); });
+    guarded([this] { clusterConnection_.apply(clusterCare_.onDisconnected(), "Disconnected!", clusterCare_); });
 }
 
 void Client::TelnetError(std::string_view message)
 {
-    guarded([this, message] { clusterConnection_.TelnetError(message); });
+    guarded([this, message] { clusterConnection_.apply(clusterCare_.onError(message), message, clusterCare_); });
 }
 
 void Client::TelnetReceive(std::string_view received)
 {
+    // The care sees the server's text only, never the local echo.
+    clusterCare_.setServerEchoes(ports_.cluster.serverEchoes());
+    clusterCare_.onReceived(received);
     guarded([this, received] { clusterReceiver_.TelnetReceive(received); });
 }
 
@@ -220,21 +281,23 @@ void Client::RBNTelnetConnect()
 {
     // Nothing of the last connection's text is kept for this one.
     rbnReceiver_.newStream();
-    guarded([this] { rbnConnection_.RBNTelnetConnect(); });
+    guarded([this] { rbnConnection_.apply(rbnCare_.onConnected(), "Connected!", rbnCare_); });
 }
 
 void Client::RBNTelnetDisconnect()
 {
-    guarded([this] { rbnConnection_.RBNTelnetDisconnect(); });
+    guarded([this] { rbnConnection_.apply(rbnCare_.onDisconnected(), "Disconnected!", rbnCare_); });
 }
 
 void Client::RBNTelnetError(std::string_view message)
 {
-    guarded([this, message] { rbnConnection_.RBNTelnetError(message); });
+    guarded([this, message] { rbnConnection_.apply(rbnCare_.onError(message), message, rbnCare_); });
 }
 
 void Client::RBNTelnetReceive(std::string_view received)
 {
+    rbnCare_.setServerEchoes(ports_.rbn.serverEchoes());
+    rbnCare_.onReceived(received);
     guarded([this, received] { rbnReceiver_.RBNTelnetReceive(received); });
 }
 
@@ -243,10 +306,13 @@ void Client::EditSendKeyPress(std::string_view text)
     guarded([this, text] {
         std::string t(text);
         t += "\r\n";
-        if (views_.commandToCluster())
+        if (views_.commandToCluster()) {
+            clusterCare_.onUserSend();
             ports_.cluster.send(t);
-        else
+        } else {
+            rbnCare_.onUserSend();
             ports_.rbn.send(t);
+        }
     });
 }
 

@@ -12,15 +12,16 @@
 #include "app/version.h"
 #include "app/views.h"
 #include "cluster/connection.h"
+#include "cluster/connectioncare.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "config/settings.h"
+#include "feeds/webfeeds.h"
 #include "lookups/lookups.h"
 #include "rbn/connection.h"
 #include "rbn/receive.h"
-#include "feeds/webfeeds.h"
 #include "refs/refs.h"
 
 namespace korvane {
@@ -32,7 +33,9 @@ namespace korvane {
 // what the handler did before stays.
 class Client {
 public:
-    explicit Client(Ports ports);
+    // clock is the steady clock of the connections' care; nullptr: the
+    // system's own. It outlives the client.
+    explicit Client(Ports ports, const ConnectionCare::Clock* clock = nullptr);
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -53,15 +56,15 @@ public:
     void FormShow();
 
     // Menus.
-    void MenuItem2Click();    // File > Reload Patterns
-    void MenuItem1Click();    // File > Reload Alert cfg
-    void MenuItem6Click();    // Connections > Connect DXC
-    void MenuItem7Click();    // Connections > Disconnect DXC
-    void BitBtn1Click();      // the "DXC" button: connect or disconnect
-    void MenuItem4Click();    // Connections > Connect RBN
-    void MenuItem5Click();    // Connections > Disconnect RBN
-    void BitBtn2Click();      // the "RBN" button: connect or disconnect
-    void MenuItem9Click();    // Web > SOTAmap
+    void MenuItem2Click();  // File > Reload Patterns
+    void MenuItem1Click();  // File > Reload Alert cfg
+    void MenuItem6Click();  // Connections > Connect DXC
+    void MenuItem7Click();  // Connections > Disconnect DXC
+    void BitBtn1Click();    // the "DXC" button: connect or disconnect
+    void MenuItem4Click();  // Connections > Connect RBN
+    void MenuItem5Click();  // Connections > Disconnect RBN
+    void BitBtn2Click();    // the "RBN" button: connect or disconnect
+    void MenuItem9Click();  // Web > SOTAmap
 
     // The poll timers: the SOTA spot source (Timer1) and the GMA spot file
     // (Timer2). A tick while that feed's answer is awaited is skipped.
@@ -82,6 +85,16 @@ public:
     void RBNTelnetError(std::string_view message);
     void RBNTelnetReceive(std::string_view received);
 
+    // The care of both connections: the shell arms one timer for
+    // nextCareDeadline() (in careClock() milliseconds) after every event and
+    // calls careTick() when it fires. windowClosing() ends every care.
+    void careTick();
+    std::optional<std::int64_t> nextCareDeadline() const;
+    void windowClosing();
+    const ConnectionCare::Clock& careClock() const { return clock_; }
+    ConnectionCare& clusterCare() { return clusterCare_; }
+    ConnectionCare& rbnCare() { return rbnCare_; }
+
     // The command line: Enter sends text + CR LF to the cluster or the RBN.
     void EditSendKeyPress(std::string_view text);
     // The hidden TEST page's "OK" with the text of Edit1.
@@ -97,7 +110,7 @@ public:
     std::optional<lookups::Selection> MemoDblClick(ViewId view, std::string_view text, int line, int column);
 
     // The server bar and the page controls.
-    void hostSelected(int index) { bar_.hostIndex = index; }
+    void hostSelected(int index);
     void setMuteAll(bool down) { alerter_.setMuteAll(down); }
     void setMuteRbn(bool down) { alerter_.setMuteRbn(down); }
     void pageSelected(PageIndex page) { views_.pageSelected(page); }
@@ -149,7 +162,15 @@ private:
         HttpClient& http_;
     };
 
+    // The system's steady clock in milliseconds.
+    class SteadyClock : public ConnectionCare::Clock {
+    public:
+        std::int64_t now() const override;
+    };
+
     Ports ports_;
+    SteadyClock steadyClock_;
+    const ConnectionCare::Clock& clock_;
     EnteringHttp http_;
     std::function<void()> mirrorRequest_;
 
@@ -172,6 +193,8 @@ private:
     RbnReceiver rbnReceiver_;
     RbnConnection rbnConnection_;
     WebFeeds webFeeds_;
+    ConnectionCare clusterCare_;
+    ConnectionCare rbnCare_;
 };
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "alerts/qt/soundplayer.h"
@@ -96,7 +98,13 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
 {
     sound_->setBaseDirectory(workDir);
     client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
-    client_->setMirrorRequest([this] { scheduleMirror(); });
+    careTimer_ = new QTimer(this);
+    careTimer_->setSingleShot(true);
+    connect(careTimer_, &QTimer::timeout, this, [this] { handle([this] { client_->careTick(); }); });
+    client_->setMirrorRequest([this] {
+        scheduleMirror();
+        armCareTimer();
+    });
 
     setObjectName(QStringLiteral("FormMain"));
     resize(767, 586);
@@ -398,6 +406,25 @@ void TFormMain::showEvent(QShowEvent* event)
 }
 
 void TFormMain::handle(const std::function<void()>& body) { client_->enter(body); }
+
+void TFormMain::armCareTimer()
+{
+    const std::optional<std::int64_t> deadline = client_->nextCareDeadline();
+    if (!deadline) {
+        careTimer_->stop();
+        return;
+    }
+    const std::int64_t wait = std::clamp<std::int64_t>(*deadline - client_->careClock().now(), 0, 24 * 3600 * 1000);
+    careTimer_->start(static_cast<int>(wait));
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    // Nothing of the care happens after this: no reconnect try, no login.
+    handle([this] { client_->windowClosing(); });
+    careTimer_->stop();
+    QMainWindow::closeEvent(event);
+}
 
 void TFormMain::scheduleMirror()
 {

@@ -60,6 +60,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupMenus();
@@ -75,6 +76,8 @@ private:
     // Runs one event's handler in the core and schedules the mirror.
     void handle(const std::function<void()>& body);
     void scheduleMirror();
+    // Arms the care timer for the next deadline of either connection's care.
+    void armCareTimer();
     void mirrorPages();
     void mirrorWindow();
     void mirrorSecretEntry();
@@ -117,6 +120,7 @@ private:
     QAction* menuItem4_ = nullptr;
     QAction* menuItem5_ = nullptr;
     QTimer* mirrorTimer_ = nullptr;
+    QTimer* careTimer_ = nullptr;  // single shot, for Client::careTick
 
     std::vector<PageIndex> forcedSelections_;
     std::vector<std::string> shownHosts_;

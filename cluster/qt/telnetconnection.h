@@ -79,7 +79,7 @@ public:
     void send(std::string_view text) override;
 
     // Whether the server echoes what we send (it said WILL ECHO).
-    bool serverEchoes() const { return serverEchoes_; }
+    bool serverEchoes() const override { return serverEchoes_; }
 
 private:
     enum class Kind { Connected, Disconnected, Error, Data, Echo };

@@ -816,3 +816,29 @@ TEST(CareDefault, EventsKeepTheirOrdinaryHandling)
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Tests that run real connections wait less: a first delay under a second is
+// used as it is and doubled per failure, up to a second, and announced in ms.
+TEST(CareReconnect, AShortFirstDelayForTests)
+{
+    EXPECT_EQ(ConnectionCare::reconnectDelayMs(0, 0.9, 100), 100);
+    EXPECT_EQ(ConnectionCare::reconnectDelayMs(2, 0.1, 100), 400);
+    EXPECT_EQ(ConnectionCare::reconnectDelayMs(9, 0.5, 100), 1000);
+    EXPECT_EQ(ConnectionCare::reconnectDelayMs(0, 0.5, 5000), ConnectionCare::reconnectDelayMs(0, 0.5));
+
+    FakeClock clock;
+    ConnectionCare care(clock, [] { return 0.5; });
+    care.configure({"", {}, true, 0});
+    care.setFirstDelayMs(100);
+    care.onUserConnect("dx.example.net", 7300);
+    care.onConnected();
+    const CareStep drop = care.onDisconnected();
+    EXPECT_EQ(drop.lines, std::vector<std::string>{"*** reconnecting to dx.example.net:7300 in 100 ms"});
+    EXPECT_EQ(care.nextDeadline(), 100);
+}
+
+}  // namespace
+}  // namespace korvane
