@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/qt/formmain.h"
+#include "app/qt/tests/windowfixture.h"
 #include "app/views.h"
 #include "cluster/qt/tests/testserver.h"
 #include "root/client.h"
@@ -20,29 +21,9 @@ namespace korvane {
 namespace {
 
 // A working directory whose only cluster server is the test server.
-class DemoDir {
+class DemoDir : public test::WorkDir {
 public:
-    explicit DemoDir(int port)
-    {
-        write("korvane.cfg", "maxlines=500\nDXC=127.0.0.1:" + std::to_string(port) + "\n");
-        write("kralert.cfg", "");
-        write("krpattern.cfg", "");
-        QDir(dir_.path()).mkpath(QStringLiteral("images"));
-        QImage picture(16, 16, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        picture.save(dir_.filePath(QStringLiteral("images/green.bmp")), "BMP");
-        picture.save(dir_.filePath(QStringLiteral("images/red.bmp")), "BMP");
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    void write(const char* name, const std::string& content)
-    {
-        QFile f(dir_.filePath(QLatin1String(name)));
-        f.open(QIODevice::WriteOnly);
-        f.write(content.data(), static_cast<qint64>(content.size()));
-    }
-    QTemporaryDir dir_;
+    explicit DemoDir(int port) : test::WorkDir(test::clusterSettings(port)) {}
 };
 
 struct PromptCase {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/qt/formmain.h"
+#include "app/qt/tests/windowfixture.h"
 #include "app/views.h"
 #include "root/client.h"
 
@@ -26,33 +27,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A working directory with the given settings, empty alert and pattern files
-// and the two button pictures.
-class CareWorkDir {
-public:
-    explicit CareWorkDir(const std::string& settings)
-    {
-        write("korvane.cfg", settings);
-        write("kralert.cfg", "");
-        write("krpattern.cfg", "");
-        QDir(dir_.path()).mkpath(QStringLiteral("images"));
-        for (auto [name, colour] : {std::pair{"images/green.bmp", Qt::green}, std::pair{"images/red.bmp", Qt::red}}) {
-            QImage image(16, 16, QImage::Format_RGB32);
-            image.fill(colour);
-            image.save(dir_.filePath(QLatin1String(name)), "BMP");
-        }
-    }
-    void write(const char* name, const std::string& content)
-    {
-        QFile f(dir_.filePath(QLatin1String(name)));
-        f.open(QIODevice::WriteOnly);
-        f.write(content.data(), static_cast<qint64>(content.size()));
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-};
+using CareWorkDir = test::WorkDir;
 
 // A cluster on 127.0.0.1 that greets every connection with the login prompt
 // and records what each one sends.

@@ -22,6 +22,7 @@
 
 #include "app/qt/formmain.h"
 #include "app/qt/spotpane.h"
+#include "app/qt/tests/windowfixture.h"
 #include "app/text.h"
 #include "app/textfile.h"
 #include "app/views.h"
@@ -41,54 +42,13 @@ using Lines = std::vector<std::string>;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// A working directory with the given settings, empty alert and pattern files
-// and the two button pictures (green and red squares).
-class WorkDir {
-public:
-    explicit WorkDir(const std::string& settings)
-    {
-        write("korvane.cfg", settings);
-        write("kralert.cfg", "");
-        write("krpattern.cfg", "");
-        QDir(dir_.path()).mkpath(QStringLiteral("images"));
-        for (auto [name, colour] : {std::pair{"images/green.bmp", Qt::green}, std::pair{"images/red.bmp", Qt::red}}) {
-            QImage image(16, 16, QImage::Format_RGB32);
-            image.fill(colour);
-            image.save(dir_.filePath(QLatin1String(name)), "BMP");
-        }
-    }
-    void write(const char* name, const std::string& content)
-    {
-        QFile f(dir_.filePath(QLatin1String(name)));
-        f.open(QIODevice::WriteOnly);
-        f.write(content.data(), static_cast<qint64>(content.size()));
-    }
-    QString path() const { return dir_.path(); }
+using test::WorkDir;
 
-private:
-    QTemporaryDir dir_;
-};
-
-// A shown window after its start-up sequence.
-struct Window {
-    explicit Window(const WorkDir& dir) : form(dir.path())
-    {
-        form.show();
-        started = QTest::qWaitFor([this] { return form.startedUp(); });
-        form.mirror();
-    }
-    Client& client() { return form.client(); }
-    QAction* action(const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
+// A shown window after its start-up sequence, with the RBN controls at hand.
+struct Window : test::Window {
+    using test::Window::Window;
     QLineEdit* editSend() { return form.findChild<QLineEdit*>(QStringLiteral("EditSend")); }
     QPushButton* bitBtn2() { return form.findChild<QPushButton*>(QStringLiteral("BitBtn2")); }
-    QString paneText(ViewId id) { return form.pane(id)->toPlainText(); }
-    void select(std::string_view pageName)
-    {
-        const PageIndex p = pageByName(pageName);
-        QTabWidget* c = form.pageControl(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
-        c->setCurrentWidget(form.page(p));
-        form.mirror();
-    }
     void type(const QString& text)
     {
         editSend()->setText(text);
@@ -97,9 +57,6 @@ struct Window {
     }
     // The colour in the middle of the RBN button's picture.
     QColor bitBtn2Colour() { return bitBtn2()->icon().pixmap(16, 16).toImage().pixelColor(8, 8); }
-
-    TFormMain form;
-    bool started = false;
 };
 
 Lines realSpotLines()

@@ -25,6 +25,7 @@
 
 #include "alerts/qt/soundplayer.h"
 #include "app/qt/spotpane.h"
+#include "app/qt/tests/windowfixture.h"
 #include "app/views.h"
 #include "cluster/qt/tests/testserver.h"
 #include "root/client.h"
@@ -38,59 +39,20 @@ namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A working directory like the example one, in a temporary directory.
-class WorkDir {
+class WorkDir : public test::WorkDir {
 public:
     explicit WorkDir(const std::string& settings = "maxlines=500\nDXC=dxc.example.org:7300\nDXC=dx.example.net:23\n")
+        : test::WorkDir(settings)
     {
-        if (!settings.empty())
-            write("korvane.cfg", settings);
-        write("kralert.cfg", "");
-        write("krpattern.cfg", "");
-        QDir(dir_.path()).mkpath(QStringLiteral("images"));
-        QImage green(16, 16, QImage::Format_RGB32);
-        green.fill(Qt::green);
-        green.save(dir_.filePath(QStringLiteral("images/green.bmp")), "BMP");
-        QImage red(16, 16, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        red.save(dir_.filePath(QStringLiteral("images/red.bmp")), "BMP");
     }
-    void write(const char* name, const std::string& content)
-    {
-        QFile f(dir_.filePath(QLatin1String(name)));
-        f.open(QIODevice::WriteOnly);
-        f.write(content.data(), static_cast<qint64>(content.size()));
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
 };
 
-std::vector<QMessageBox*> openBoxes()
-{
-    std::vector<QMessageBox*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            boxes.push_back(box);
-    return boxes;
-}
+using test::openBoxes;
 
 // A shown window after its start-up sequence, mirrored.
-class Window {
+class Window : public test::Window {
 public:
-    explicit Window(const WorkDir& dir) : form(dir.path())
-    {
-        form.show();
-        started = QTest::qWaitFor([this] { return form.startedUp(); });
-        QTest::qWait(20);
-        form.mirror();
-    }
-    ~Window()
-    {
-        for (QMessageBox* box : openBoxes())
-            box->close();
-    }
-    Client& client() { return form.client(); }
+    using test::Window::Window;
     QTabWidget* control(PageControl c) { return form.pageControl(c); }
     QString tabText(PageIndex p)
     {
@@ -103,18 +65,6 @@ public:
         QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
         return c->isTabVisible(c->indexOf(form.page(p)));
     }
-    void select(std::string_view pageName)
-    {
-        const PageIndex p = pageByName(pageName);
-        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
-        c->setCurrentWidget(form.page(p));
-        form.mirror();
-    }
-    QAction* action(const char* name) { return form.findChild<QAction*>(QLatin1String(name)); }
-    template <class T> T* child(const char* name) { return form.findChild<T*>(QLatin1String(name)); }
-
-    TFormMain form;
-    bool started = false;
 };
 
 TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
