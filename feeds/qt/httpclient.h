@@ -26,6 +26,8 @@ public:
     void get(const std::string& url, Done done) override;
 
     int timeoutMs() const { return timeoutMs_; }
+    // For requests sent from now on.
+    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
     qint64 bodyLimit() const { return bodyLimit_; }
 
     // The User-Agent every request carries.

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -14,6 +15,31 @@
 
 namespace korvane::test {
 
+// Sends what next() gives on socket, piece after piece, as fast as the other
+// side takes it (a little is buffered at a time), until next() gives nothing
+// or the socket is gone; sent counts the bytes handed over. Returns at once.
+inline void streamTo(QTcpSocket* socket, std::function<std::string()> next, std::uint64_t* sent)
+{
+    constexpr qint64 kAhead = 256 * 1024;
+    struct Stream {
+        QPointer<QTcpSocket> socket;
+        std::function<std::string()> next;
+        bool done = false;
+    };
+    auto st = std::make_shared<Stream>(Stream{socket, std::move(next)});
+    auto more = [st, sent] {
+        while (!st->done && st->socket && st->socket->state() == QAbstractSocket::ConnectedState &&
+               st->socket->bytesToWrite() < kAhead) {
+            const std::string piece = st->next();
+            st->done = piece.empty();
+            st->socket->write(piece.data(), static_cast<qint64>(piece.size()));
+            *sent += piece.size();
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    QTimer::singleShot(0, socket, more);
+}
+
 // A one-connection server on 127.0.0.1 that records what the client sends.
 class TestServer {
 public:
@@ -21,12 +47,17 @@ public:
     {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            peer = server_.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, &server_, [this] {
-                if (!reading_)
+            QTcpSocket* s = server_.nextPendingConnection();
+            peer = s;
+            ++connections;
+            if (dropClosedPeers)
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            QObject::connect(s, &QTcpSocket::readyRead, &server_, [this, s] {
+                if (!reading_ || s != peer)
                     return;
-                const QByteArray b = peer->readAll();
-                received.append(b.constData(), static_cast<std::size_t>(b.size()));
+                const QByteArray b = s->readAll();
+                if (recordReceived)
+                    received.append(b.constData(), static_cast<std::size_t>(b.size()));
             });
         });
     }
@@ -71,8 +102,28 @@ public:
         QTimer::singleShot(0, &server_, *step);
     }
 
+    // Sends what next() gives, piece after piece, as fast as the client takes
+    // it (a little is buffered at a time), until next() gives nothing or the
+    // peer is gone. Returns at once; sent counts the bytes handed over.
+    void stream(std::function<std::string()> next) { streamTo(peer, std::move(next), &sent); }
+    // Closes the connection from this side; the next connection becomes the peer.
+    void close()
+    {
+        if (!peer)
+            return;
+        peer->disconnectFromHost();
+        peer->deleteLater();
+        peer = nullptr;
+    }
+
     QPointer<QTcpSocket> peer;
     std::string received;
+    // What the client sends is read but not kept when false.
+    bool recordReceived = true;
+    // Sockets the client closed go at once (set before the connections come).
+    bool dropClosedPeers = false;
+    int connections = 0;     // connections accepted
+    std::uint64_t sent = 0;  // bytes handed over by stream()
 
 private:
     QTcpServer server_;
