@@ -44,6 +44,9 @@ TelnetConnection::TelnetConnection(bool localEcho) : localEcho_(localEcho)
     pump_.setSingleShot(true);
     pump_.setInterval(0);
     QObject::connect(&pump_, &QTimer::timeout, &context_, [this] { pump(); });
+    stalled_.setSingleShot(true);
+    stalled_.setInterval(kStalledMs);
+    QObject::connect(&stalled_, &QTimer::timeout, &context_, [this] { onStalled(); });
 }
 
 TelnetConnection::~TelnetConnection()
@@ -79,6 +82,7 @@ void TelnetConnection::connectTo(const std::string& host, int port)
         post(Kind::Connected);
     });
     QObject::connect(s, &QTcpSocket::readyRead, &context_, [this, s] { onReadyRead(s); });
+    QObject::connect(s, &QTcpSocket::bytesWritten, &context_, [this, s] { onBytesWritten(s); });
     QObject::connect(s, &QTcpSocket::disconnected, &context_, [this, s] { onSocketDisconnected(s); });
     QObject::connect(s, &QTcpSocket::errorOccurred, &context_, [this, s] { onSocketError(s); });
     s->connectToHost(host_, static_cast<quint16>(port));
@@ -109,6 +113,7 @@ void TelnetConnection::send(std::string_view text)
 
 void TelnetConnection::closeQuietly(bool graceful)
 {
+    stalled_.stop();
     if (telnet_) {
         telnet_free(telnet_);
         telnet_ = nullptr;
@@ -140,6 +145,33 @@ void TelnetConnection::onReadyRead(QTcpSocket* socket)
     // The pump reads when what came before has been delivered.
     if (socket == socket_ && !pump_.isActive())
         pump_.start();
+}
+
+bool TelnetConnection::heldBack() const
+{
+    return socket_ && socket_->bytesToWrite() > static_cast<qint64>(kMaxAheadBytes);
+}
+
+void TelnetConnection::onBytesWritten(QTcpSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    // Ours go out: the server reads. Reading goes on once little is left.
+    if (heldBack()) {
+        stalled_.start();
+        return;
+    }
+    stalled_.stop();
+    if (!pump_.isActive() && socket_->bytesAvailable() > 0)
+        pump_.start();
+}
+
+void TelnetConnection::onStalled()
+{
+    if (!heldBack())
+        return;
+    fatal_ = kNotReadingError;
+    failIfFatal();
 }
 
 void TelnetConnection::onSocketDisconnected(QTcpSocket* socket)
@@ -324,11 +356,16 @@ void TelnetConnection::pump()
 {
     if (delivering_)
         return;  // a handler runs an event loop; the pass after it goes on
-    if (events_.empty())
+    const bool held = heldBack();
+    if (events_.empty() && !held)
         readSome();
     if (!events_.empty())
         deliverOne();
-    if (!events_.empty() || (socket_ && telnet_ && socket_->bytesAvailable() > 0))
+    if (held && !stalled_.isActive())
+        stalled_.start();
+    // What waits in the socket is read later, once our answers have gone out
+    // (bytesWritten starts the pump again).
+    if (!events_.empty() || (socket_ && telnet_ && !held && socket_->bytesAvailable() > 0))
         pump_.start();
 }
 

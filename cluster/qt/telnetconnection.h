@@ -40,8 +40,13 @@ public:
     // Most bytes read from the socket at a time; also the socket's read
     // buffer, so a server sending faster than we read is held back by TCP.
     static constexpr std::size_t kMaxReadBytes = 64 * 1024;
-    // Most bytes we let wait unsent; past it the server is not reading our
-    // answers and the connection is dropped.
+    // While more than this waits unsent, nothing more is read: the answers
+    // to what the server sends can never run ahead of what it takes in.
+    static constexpr std::size_t kMaxAheadBytes = kMaxReadBytes;
+    // Reading stays held back this long without a byte of ours going out:
+    // the server is not reading and the connection is dropped.
+    static constexpr int kStalledMs = 3000;
+    // Most bytes we let wait unsent; past it the connection is dropped too.
     static constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
     // Sub-negotiations have no size bound: they are skipped as they stream in
     // and nothing of them is kept, so libtelnet's 16 KiB buffer never fills.
@@ -99,6 +104,10 @@ private:
     void pump();
     void deliverOne();
     void readSome();
+    // Whether reading waits for our unsent bytes to go out.
+    bool heldBack() const;
+    void onBytesWritten(QTcpSocket* socket);
+    void onStalled();
     // Reads what the socket still holds (a bounded amount) before it goes.
     void drain();
     void parse(const QByteArray& bytes);
@@ -128,6 +137,8 @@ private:
     // A zero timer, not a queued call: it runs together with the other
     // timers, so a burst of pieces never keeps them waiting.
     QTimer pump_;
+    // Runs while reading is held back; reset by every write that goes out.
+    QTimer stalled_;
     bool delivering_ = false;  // a handler is running
 };
 

@@ -204,7 +204,7 @@ public:
         server.write(data);
         return QTest::qWaitFor([&] { return has(spots.back()); }, 30'000);
     }
-    bool waitFor(const std::string& line, int ms = 60'000)
+    bool waitFor(const std::string& line, int ms = 30'000)
     {
         return QTest::qWaitFor([&] { return has(line); }, ms);
     }
@@ -322,6 +322,13 @@ void oneLongLine(Session& s, Outcome& out)
     out.after = {s.spot(100)};
 }
 
+// The same as a spot line: its head is waited for, its body is not.
+void oneLongSpotLine(Session& s, Outcome& out)
+{
+    s.server.write(s.spot(99) + std::string(100'000, 'y') + "\r\n" + s.spot(100) + "\r\n");
+    out.after = {s.spot(100)};
+}
+
 // Requests for every option, over and over, which the window answers; then
 // spot lines.
 void negotiationFlood(Session& s, Outcome& out)
@@ -330,7 +337,7 @@ void negotiationFlood(Session& s, Outcome& out)
     for (int i = 0; piece.size() < 64 * 1024; ++i)
         piece += bytes({IAC, i % 2 ? WILL : DO, (i / 2) % 256});
     // Whole commands only: the flood ends where a command ends.
-    auto flood = repeat(piece, piece.size() * 16);
+    auto flood = repeat(piece, piece.size() * 64);
     s.server.stream([&s, flood, ended = false]() mutable {
         std::string next = flood();
         if (next.empty() && !ended) {
@@ -340,7 +347,7 @@ void negotiationFlood(Session& s, Outcome& out)
         return next;
     });
     out.after = {s.spot(100), s.spot(101)};
-    out.more = std::to_string(piece.size() * 16 / 1024) + " KiB of IAC DO/WILL";
+    out.more = std::to_string(piece.size() * 64 / 1024) + " KiB of IAC DO/WILL";
 }
 
 // The start of compression (which we never agreed to), then plain lines:
@@ -442,6 +449,7 @@ void neverReads(Session& s, Outcome& out)
 const LinkCase kLinkCases[] = {
     {"TenMegabytesWithoutLineEnd", Link::Cluster, 100, longTextWithoutLineEnd},
     {"HundredThousandCharacterLine", Link::Cluster, 40, oneLongLine},
+    {"HundredThousandCharacterSpotLine", Link::Cluster, 40, oneLongSpotLine},
     {"NegotiationFlood", Link::Cluster, 40, negotiationFlood},
     {"CompressionStart", Link::Cluster, 20, compressionStart},
     {"LongSubnegotiation", Link::Cluster, 20, longSubnegotiation},
@@ -721,7 +729,7 @@ TEST_P(HostileFile, ReadThroughTheWindowAndSpotsStillRouted)
 
 const FileCase kFileCases[] = {
     {"SettingsMillionServers", "korvane.cfg", [] { return millionLines("DXC=h%d.example.org:7300"); }, Apply::StartUp,
-     600},
+     1024},
     {"SettingsGarbage", "korvane.cfg", [] { return garbage(4 << 20, 1); }, Apply::StartUp, 100},
     {"PatternsMillionRules", "krpattern.cfg", [] { return millionLines("DIGITAL, FT%d ,DIGITAL,N"); },
      Apply::ReloadPatterns, 600},

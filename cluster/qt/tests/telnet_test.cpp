@@ -443,11 +443,40 @@ TEST(TelnetEvents, ServerThatNeverReadsOurAnswersIsDropped)
         s.server.write(requests);
         (void)QTest::qWaitFor([&] { return s.rec.events.size() >= 2; }, 10);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.has("disconnected"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.has("disconnected"); }, 10'000));
     EXPECT_EQ(s.rec.events,
               (std::vector<std::string>{"connected", std::string("error: ") + TelnetConnection::kNotReadingError,
                                         "disconnected"}));
     EXPECT_FALSE(s.conn.isConnected());
+}
+
+// A server that floods requests far faster than our answers travel, but
+// reads them: we read no faster than our answers go out, so the answers
+// never pile up, the connection stays and the text after the flood arrives.
+// Another timer runs meanwhile, as the window's do.
+TEST(TelnetEvents, FloodOfRequestsFromAServerThatReadsIsAnsweredInStep)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [] {});
+    beat.start(10);
+    s.server.recordReceived = false;
+    std::string requests;
+    for (int i = 0; requests.size() < 64 * 1024; ++i)
+        requests += bytes({IAC, i % 2 ? TELNET_WILL : TELNET_DO, (i / 2) % 256});
+    int left = 64;  // 4 MiB
+    s.server.stream([&]() -> std::string {
+        if (left < 0)
+            return {};
+        return left-- > 0 ? requests : std::string("after the flood\r\n");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data.find("after the flood") != std::string::npos; }, 30'000))
+        << (s.rec.events.empty() ? "" : s.rec.events.back());
+    EXPECT_EQ(s.rec.data, "after the flood\r\n");
+    EXPECT_EQ(s.rec.events, std::vector<std::string>{"connected"});
+    EXPECT_TRUE(s.conn.isConnected());
 }
 
 // The value of a socket option of this process's TCP socket with the given local port.
