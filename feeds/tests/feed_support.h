@@ -4,10 +4,13 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "feeds/feedspot.h"
+#include "feeds/gma.h"
+#include "feeds/sota.h"
 
 namespace korvane {
 
@@ -29,6 +32,24 @@ inline std::string feedFixture(const std::string& name)
     if (out.str().empty())
         ADD_FAILURE() << "cannot read the fixture " << name;
     return out.str();
+}
+
+// The watch lines of a SOTA answer, in the order the reader gives them.
+inline std::vector<std::string> sotaLines(const std::string& body)
+{
+    std::vector<std::string> lines;
+    for (const FeedSpot& s : readSotaAnswer(body))
+        lines.push_back(WatchLine(s));
+    return lines;
+}
+
+// The watch lines of a GMA file, from its bottom line up.
+inline std::vector<std::string> gmaLines(const std::string& body)
+{
+    std::vector<std::string> lines;
+    for (const FeedSpot& s : readGmaFile(body))
+        lines.push_back(gmaWatchLine(s));
+    return lines;
 }
 
 }  // namespace test

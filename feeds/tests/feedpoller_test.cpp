@@ -12,6 +12,8 @@ namespace korvane {
 namespace {
 
 using test::feedFixture;
+using test::gmaLines;
+using test::sotaLines;
 
 // Records every effect, in order, as one text each.
 struct RecordingEffects : FeedEffects {
@@ -46,22 +48,6 @@ struct Fixture {
     RecordingEffects effects;
     FeedPoller poller;
 };
-
-std::vector<std::string> sotaLines(const std::string& body)
-{
-    std::vector<std::string> lines;
-    for (const FeedSpot& s : readSotaAnswer(body))
-        lines.push_back(WatchLine(s));
-    return lines;
-}
-
-std::vector<std::string> gmaLines(const std::string& body)
-{
-    std::vector<std::string> lines;
-    for (const FeedSpot& s : readGmaFile(body))
-        lines.push_back(gmaWatchLine(s));
-    return lines;
-}
 
 std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::string> lines)
 {

@@ -3,11 +3,9 @@
 // shows up here; a deliberate change rewrites the golden file with the tool.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
+#include "replay/tests/run_tool.h"
 #include "support.h"
 
 namespace korvane {
@@ -30,16 +28,10 @@ class ReplayGolden : public testing::TestWithParam<GoldenCase> {};
 TEST_P(ReplayGolden, PrintsTheKeptOutput)
 {
     const GoldenCase& c = GetParam();
-    const std::string cmd = std::string(KORVANE_REPLAY) + " --dir " + test::sourcePath("example") + " --cluster " +
-                            test::sourcePath("cluster/tests/data/session-awards.txt") + " " + c.args;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto [out, status] =
+        test::runReplayTool("--dir " + test::sourcePath("example") + " --cluster " +
+                            test::sourcePath("cluster/tests/data/session-awards.txt") + " " + c.args);
+    ASSERT_EQ(status, 0);
     EXPECT_TRUE(out == test::readSourceFile(c.golden)) << "the replay's output differs from " << c.golden;
 }
 

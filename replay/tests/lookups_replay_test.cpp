@@ -3,35 +3,20 @@
 // under "opened", "sent" and the views.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "json_reader.h"
 #include "replay/replay.h"
+#include "replay/tests/run_tool.h"
 #include "support.h"
 
 namespace korvane {
 namespace {
 
-using Kind = ReplayInteraction::Kind;
+using test::runReplayTool;
 
-// Runs the replay command and returns what it printed and its exit status.
-std::pair<std::string, int> runTool(const std::string& args)
-{
-    const std::string cmd = std::string(KORVANE_REPLAY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return {"", -1};
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+using Kind = ReplayInteraction::Kind;
 
 std::string exampleSession(const std::string& more)
 {
@@ -93,9 +78,9 @@ TEST(ReplayLookupArgs, RejectsBadValues)
         EXPECT_FALSE(parseReplayArgs(args, error));
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_EQ(runTool("--menu Nothing").second, 2);
-    EXPECT_EQ(runTool("--double-click MemoDX:1").second, 2);
-    EXPECT_EQ(runTool("--connected telnet").second, 2);
+    EXPECT_EQ(runReplayTool("--menu Nothing").second, 2);
+    EXPECT_EQ(runReplayTool("--double-click MemoDX:1").second, 2);
+    EXPECT_EQ(runReplayTool("--connected telnet").second, 2);
 }
 
 // Clicks in the IOTA and DX views of the example session and the SOTA map,
@@ -103,7 +88,7 @@ TEST(ReplayLookupArgs, RejectsBadValues)
 // them.
 TEST(ReplayLookupTool, OpensTheAddressesInTheOrderGiven)
 {
-    auto [out, status] = runTool(
+    auto [out, status] = runReplayTool(
         exampleSession("--double-click MemoIOTA:2:45 --menu SOTAmap --double-click MemoDX:1:27 --connected cluster"));
     ASSERT_EQ(status, 0);
     auto doc = test::parseJson(out);
@@ -144,8 +129,8 @@ class ReplayWatchTool : public testing::TestWithParam<WatchToolCase> {};
 TEST_P(ReplayWatchTool, SendsOrNoticesTheWordsAsTheViewHoldsThem)
 {
     const WatchToolCase& c = GetParam();
-    auto [out, status] = runTool(exampleSession(std::string(c.connected) +
-                                                " --double-click MemoSOTAwatch:1:1 --double-click MemoSOTAwatch:1:5"));
+    auto [out, status] = runReplayTool(exampleSession(
+        std::string(c.connected) + " --double-click MemoSOTAwatch:1:1 --double-click MemoSOTAwatch:1:5"));
     ASSERT_EQ(status, 0);
     auto doc = test::parseJson(out);
     ASSERT_TRUE(doc);

@@ -1,7 +1,5 @@
 #include "replay/replay.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -13,31 +11,19 @@
 #include "feeds/sota.h"
 #include "json_reader.h"
 #include "replay/json.h"
+#include "replay/tests/run_tool.h"
 #include "support.h"
 
 namespace korvane {
 namespace {
 
-using test::parseJson;
+using test::runReplayTool;
 
-// Runs the replay command and returns what it printed and its exit status.
-std::pair<std::string, int> runTool(const std::string& args)
-{
-    const std::string cmd = std::string(KORVANE_REPLAY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return {"", -1};
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+using test::parseJson;
 
 TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
 {
-    auto [out, status] = runTool("--dir " + test::sourcePath("example"));
+    auto [out, status] = runReplayTool("--dir " + test::sourcePath("example"));
     ASSERT_EQ(status, 0);
     std::string error;
     auto doc = parseJson(out, &error);
@@ -80,7 +66,7 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
 
 TEST(ReplayTool, ReportsStartUpFailuresInTheDocument)
 {
-    auto [out, status] = runTool("--dir /nonexistent-korvane-dir");
+    auto [out, status] = runReplayTool("--dir /nonexistent-korvane-dir");
     ASSERT_EQ(status, 0);
     auto doc = parseJson(out);
     ASSERT_TRUE(doc);
@@ -89,16 +75,16 @@ TEST(ReplayTool, ReportsStartUpFailuresInTheDocument)
 
 TEST(ReplayTool, PrintsTheBuildsVersion)
 {
-    auto [out, status] = runTool("--version");
+    auto [out, status] = runReplayTool("--version");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "korvane-replay " + std::string(kVersion) + "\n");
 }
 
 TEST(ReplayTool, RejectsBadArguments)
 {
-    EXPECT_EQ(runTool("--chunk-bytes 0").second, 2);
-    EXPECT_EQ(runTool("--frobnicate").second, 2);
-    EXPECT_EQ(runTool("--cluster /nonexistent-korvane-file").second, 1);
+    EXPECT_EQ(runReplayTool("--chunk-bytes 0").second, 2);
+    EXPECT_EQ(runReplayTool("--frobnicate").second, 2);
+    EXPECT_EQ(runReplayTool("--cluster /nonexistent-korvane-file").second, 1);
 }
 
 TEST(ReplayArgs, ParsesEveryOption)
@@ -177,10 +163,10 @@ TEST(ReplayFeeds, TheFirstFilesAnswerTheStartUpAndEachFurtherOneATick)
     TempFile gma2("gma2.csv", csv2);
     // The example directory polls the SOTA API address: its answers come from
     // the SOTA queue all the same.
-    auto [out, status] =
-        runTool("--dir " + test::sourcePath("example") + " --sota " + test::sourcePath("feeds/tests/data/sota.json") +
-                " --gma " + test::sourcePath("feeds/tests/data/gma_spots.csv") + " --sota " +
-                test::sourcePath("feeds/tests/data/sota_page.html") + " --gma " + gma2.path());
+    auto [out, status] = runReplayTool("--dir " + test::sourcePath("example") + " --sota " +
+                                       test::sourcePath("feeds/tests/data/sota.json") + " --gma " +
+                                       test::sourcePath("feeds/tests/data/gma_spots.csv") + " --sota " +
+                                       test::sourcePath("feeds/tests/data/sota_page.html") + " --gma " + gma2.path());
     ASSERT_EQ(status, 0);
     std::string error;
     auto doc = parseJson(out, &error);
@@ -223,8 +209,8 @@ TEST(ReplayFeeds, WithoutFeedFilesThePollsFailQuietly)
 
 TEST(ReplayFeeds, AFeedFileThatCannotBeReadStopsTheTool)
 {
-    EXPECT_EQ(runTool("--dir " + test::sourcePath("example") + " --sota /nonexistent-korvane-file").second, 1);
-    EXPECT_EQ(runTool("--dir " + test::sourcePath("example") + " --gma /nonexistent-korvane-file").second, 1);
+    EXPECT_EQ(runReplayTool("--dir " + test::sourcePath("example") + " --sota /nonexistent-korvane-file").second, 1);
+    EXPECT_EQ(runReplayTool("--dir " + test::sourcePath("example") + " --gma /nonexistent-korvane-file").second, 1);
 }
 
 }  // namespace

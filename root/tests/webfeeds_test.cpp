@@ -7,10 +7,14 @@
 
 #include "feeds/gma.h"
 #include "feeds/sota.h"
+#include "feeds/tests/feed_support.h"
 #include "support.h"
 
 namespace korvane {
 namespace {
+
+using test::gmaLines;
+using test::sotaLines;
 
 constexpr const char* kSotaPage = "https://sota.example/spots.php";
 constexpr const char* kGmaFile = "https://gma.example/gma_spots.csv";
@@ -22,24 +26,6 @@ const std::string kAlertsOn = "sota=on\nsotacall=on\ngma=on\ngmacall=on\nsota=CW
                               "gma=CW,SSB,ON\ngma=20M,40M,ON\n";
 
 std::string fixture(const std::string& name) { return test::readSourceFile("feeds/tests/data/" + name); }
-
-// The lines of a SOTA answer in the order the reader gives them.
-std::vector<std::string> sotaLines(const std::string& body)
-{
-    std::vector<std::string> lines;
-    for (const FeedSpot& s : readSotaAnswer(body))
-        lines.push_back(WatchLine(s));
-    return lines;
-}
-
-// The lines of a GMA file, from its bottom line up.
-std::vector<std::string> gmaLines(const std::string& body)
-{
-    std::vector<std::string> lines;
-    for (const FeedSpot& s : readGmaFile(body))
-        lines.push_back(gmaWatchLine(s));
-    return lines;
-}
 
 std::vector<std::string> reversed(std::vector<std::string> v) { return {v.rbegin(), v.rend()}; }
 
