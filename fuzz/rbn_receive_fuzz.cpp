@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     for (const std::string& line : client.views().view(korvane::ViewId::MemoAlerts).lines())
-        if (line.size() > 120 * 2)  // UTF-8 of at most 120 bytes
+        if (line.size() > 120 * 3)  // at most 120 bytes; Windows-1252 bytes take up to 3 in UTF-8
             std::abort();
     const korvane::RbnSpot spot = korvane::cutRbnSpot(stream);
     if (spot.line.size() > 120 || spot.call.size() > 11)
