@@ -8,18 +8,59 @@ namespace {
 
 constexpr char kBell = '\a';
 
+bool isLineEndByte(char c) { return c == '\r' || c == '\n'; }
+
 }  // namespace
+
+std::string_view LineAssembler::boundRuns(std::string_view read)
+{
+    // Most reads lose nothing: look first, copy only when something goes.
+    std::size_t run = run_;
+    bool dropping = dropping_;
+    bool removes = false;
+    for (char c : read) {
+        if (isLineEndByte(c)) {
+            run = 0;
+            dropping = false;
+        } else if (c == kBell || dropping || ++run > kMaxRun) {
+            removes = true;
+            break;
+        }
+    }
+    if (!removes) {
+        run_ = run;
+        dropping_ = dropping;
+        return read;
+    }
+
+    bounded_.clear();
+    for (char c : read) {
+        if (isLineEndByte(c)) {
+            run_ = 0;
+            dropping_ = false;
+        } else if (c == kBell || dropping_) {
+            continue;
+        } else if (run_ == kMaxRun) {
+            dropping_ = true;
+            runCut_ = true;
+            continue;
+        } else {
+            ++run_;
+        }
+        bounded_ += c;
+    }
+    return bounded_;
+}
 
 std::string_view LineAssembler::take(std::string_view read)
 {
     shownBefore_ = pendingShown_ ? pending_.size() : 0;
     pendingShown_ = false;
-    std::string_view text = read;
-    if (!pending_.empty() || read.find(kBell) != std::string_view::npos) {
+    runCut_ = false;
+    std::string_view text = boundRuns(read);
+    if (!pending_.empty()) {
         work_.assign(pending_);
-        for (char c : read)
-            if (c != kBell)
-                work_ += c;
+        work_ += text;
         pending_.clear();
         text = work_;
     }
@@ -59,6 +100,9 @@ void LineAssembler::newStream()
     pendingShown_ = false;
     shownBefore_ = 0;
     endedWithCr_ = false;
+    run_ = 0;
+    dropping_ = false;
+    runCut_ = false;
 }
 
 std::string LineAssembler::withoutBells(std::string_view text)

@@ -20,6 +20,10 @@ namespace korvane {
 // it, until its line ends; shownBefore() tells how much of it was handed out
 // already.
 //
+// A run of text without a line end is handed on for its first kMaxRun bytes
+// (across reads); the rest of the run up to the next line end is dropped, and
+// runCut() tells the caller when dropping started.
+//
 //   LineAssembler lines([](std::string_view tail) { return startsWith(tail, "DX de"); });
 //   std::string_view ready = lines.take(read);   // whole lines, and any tail not kept
 //   for (std::size_t i = 0; i < ready.size();) { ... findLineEnd / lineEndLength ... }
@@ -28,6 +32,11 @@ public:
     using KeepTail = std::function<bool(std::string_view tail)>;
 
     static constexpr std::size_t kMaxKept = 1024;
+    // The most bytes of one run of text without a line end that are handed on.
+    static constexpr std::size_t kMaxRun = 64 * 1024;
+    // The trace line of a run cut at kMaxRun.
+    static constexpr std::string_view kRunCutTrace =
+        "*** text without a line end over 65536 bytes: the rest up to the next line end is dropped";
 
     enum class ShownTail { Forget, Remember };
 
@@ -45,8 +54,11 @@ public:
     std::string_view take(std::string_view read);
 
     // A new connection starts a new stream: what was kept of the last one
-    // (part of a line, a CR awaiting its LF) is dropped.
+    // (part of a line, a CR awaiting its LF, a run being dropped) is dropped.
     void newStream();
+
+    // Whether the last take() began to drop a run past kMaxRun.
+    bool runCut() const { return runCut_; }
 
     // The text kept for the next read.
     const std::string& pending() const { return pending_; }
@@ -63,6 +75,10 @@ public:
     static std::string withoutBells(std::string_view text);
 
 private:
+    // The read without bells and without what runs past kMaxRun; a view of
+    // read itself when nothing is removed.
+    std::string_view boundRuns(std::string_view read);
+
     KeepTail keepTail_;
     bool rememberShown_ = false;
     std::string pending_;          // text after the last line end of earlier reads
@@ -70,6 +86,10 @@ private:
     std::size_t shownBefore_ = 0;  // bytes of the last returned text handed out before
     std::string work_;             // kept text and the new read without bells; reused between reads
     bool endedWithCr_ = false;     // the last read ended in CR: a LF opening the next read ends the same line
+    std::string bounded_;          // the read as boundRuns leaves it, when it removes anything
+    std::size_t run_ = 0;          // bytes handed on or kept since the last line end
+    bool dropping_ = false;        // the run passed kMaxRun: bytes are dropped up to the next line end
+    bool runCut_ = false;          // dropping began in the last take()
 };
 
 }  // namespace korvane

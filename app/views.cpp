@@ -65,17 +65,41 @@ void ensureUtf8(std::string& text)
         }
 }
 
+// The longest UTF-8 sequence: bytes of received text past a bound plus this
+// cannot change how the bytes before the bound read.
+constexpr std::size_t kMaxSequenceBytes = 4;
+
+// Text as a view holds it: UTF-8, at most `room` bytes, cut at a character
+// boundary. Received bytes far past the bound are let go before the
+// conversion, which keeps a megabyte read cheap.
+void fitEntry(std::string& text, std::size_t room)
+{
+    if (text.size() > room + kMaxSequenceBytes)
+        text.resize(room + kMaxSequenceBytes);
+    ensureUtf8(text);
+    if (text.size() <= room)
+        return;
+    std::size_t end = room;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
 }  // namespace
 
-void ViewModel::append(ViewId id, std::string text)
+void ViewModel::removeOldestWhileOver(SpotView& v, std::size_t lines)
 {
-    ensureUtf8(text);
-    SpotView& v = view(id);
-    const auto cap = static_cast<std::size_t>(cap_);
-    while (v.lines_.size() > cap) {
+    while (v.lines_.size() > lines) {
         v.removedScreenLines_ += SpotView::screenLines(v.lines_.front());
         v.lines_.pop_front();
     }
+}
+
+void ViewModel::append(ViewId id, std::string text)
+{
+    fitEntry(text, kMaxViewEntryBytes);
+    SpotView& v = view(id);
+    removeOldestWhileOver(v, static_cast<std::size_t>(cap_));
     v.lines_.push_back(std::move(text));
     ++v.appendedTotal_;
     changed(id);
@@ -83,8 +107,9 @@ void ViewModel::append(ViewId id, std::string text)
 
 void ViewModel::appendUncapped(ViewId id, std::string text)
 {
-    ensureUtf8(text);
+    fitEntry(text, kMaxViewEntryBytes);
     SpotView& v = view(id);
+    removeOldestWhileOver(v, std::max(static_cast<std::size_t>(cap_), kUncappedCeiling));
     v.lines_.push_back(std::move(text));
     ++v.appendedTotal_;
     changed(id);
@@ -97,8 +122,12 @@ void ViewModel::appendToLast(ViewId id, std::string text)
         append(id, std::move(text));
         return;
     }
-    ensureUtf8(text);
-    v.lines_.back() += text;
+    std::string& last = v.lines_.back();
+    const bool given = !text.empty();
+    fitEntry(text, kMaxViewEntryBytes - std::min(last.size(), kMaxViewEntryBytes));
+    if (given && text.empty())
+        return;  // the entry is full: nothing changes
+    last += text;
     ++v.extendedTotal_;
     changed(id);
 }

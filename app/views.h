@@ -11,6 +11,18 @@
 
 namespace korvane {
 
+// The most bytes one view entry holds: longer text is cut to it at a UTF-8
+// character boundary and its rest dropped, whoever writes it. A server that
+// sends megabytes without a line end cannot make one entry of them.
+inline constexpr std::size_t kMaxViewEntryBytes = 64 * 1024;
+
+// The most lines a view keeps under uncapped appends (reference lines,
+// status lines) when the line cap is lower: an uncapped append removes the
+// oldest line while the view holds more than max(cap, this). No real session
+// comes near it; a server that sends endless reference spots cannot make a
+// view grow without end.
+inline constexpr std::size_t kUncappedCeiling = 100000;
+
 // One read-only text view: its lines, oldest first, as UTF-8. A line is one
 // appended text; a text holding line feeds shows as several lines on screen
 // but counts as one here.
@@ -56,13 +68,17 @@ public:
 
     // Capped append: while the view holds more lines than the cap, its first
     // line goes; then text is added. Text that is not valid UTF-8 is read as
-    // Windows-1252, so writers may pass received bytes as they are.
+    // Windows-1252, so writers may pass received bytes as they are. Every
+    // append keeps an entry within kMaxViewEntryBytes.
     void append(ViewId id, std::string text);
+    // Adds text without the cap; only the ceiling (max(cap, kUncappedCeiling)
+    // lines before the add) removes old lines.
     void appendUncapped(ViewId id, std::string text);
     // Extends the view's last text by text (the rest of a line shown before
     // its end arrived); no line is added, so nothing is trimmed. An empty view
     // gets text as a capped append. Text that is not valid UTF-8 is read as
-    // Windows-1252, as in append.
+    // Windows-1252, as in append. What would take the entry past
+    // kMaxViewEntryBytes is dropped.
     void appendToLast(ViewId id, std::string text);
     // Capped append to MemoProto, only while the "Proto" tab is not hidden.
     void addMemoProto(std::string text);
@@ -106,6 +122,7 @@ public:
 
 private:
     void changed(ViewId id);
+    void removeOldestWhileOver(SpotView& v, std::size_t lines);
     void showCommandLine(bool shown);
     void clearCaption(PageIndex p) { setCaption(p, plainCaption(p)); }
 

@@ -140,7 +140,10 @@ void ClusterReceiver::TelnetReceive(std::string_view received)
         handleOwnRead(test);
         return;
     }
-    handleLines(lines_.take(received));
+    const std::string_view text = lines_.take(received);
+    if (lines_.runCut())
+        views_.addMemoProto(std::string(LineAssembler::kRunCutTrace));
+    handleLines(text);
 }
 
 void ClusterReceiver::localEcho(std::string_view echoed)

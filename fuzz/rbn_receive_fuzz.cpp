@@ -1,6 +1,7 @@
 // Fuzzes the RBN receive path: whatever the service sends, cut into reads
 // anywhere, with any flood limit, nothing may crash, the text kept for the
-// next read stays bounded and no spot line longer than 120 bytes is shown.
+// next read stays bounded, no spot line longer than 120 bytes is shown, a
+// spot's call stays within 11 bytes and no view entry is longer than the bound.
 // The first byte picks the read size, the second the flood limit; the rest is
 // the received stream.
 #include <cstddef>
@@ -8,6 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/lineassembler.h"
+#include "app/views.h"
+#include "rbn/receive.h"
 #include "replay/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -31,8 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     for (const std::string& line : client.views().view(korvane::ViewId::MemoAlerts).lines())
-        if (line.size() > 120 * 2)  // UTF-8 of at most 120 bytes
+        if (line.size() > 120 * 3)  // at most 120 bytes; Windows-1252 bytes take up to 3 in UTF-8
             std::abort();
+    const korvane::RbnSpot spot = korvane::cutRbnSpot(stream);
+    if (spot.line.size() > 120 || spot.call.size() > 11)
+        std::abort();
+    for (std::size_t v = 0; v < korvane::kViewCount; ++v)
+        for (const std::string& entry : client.views().view(static_cast<korvane::ViewId>(v)).lines())
+            if (entry.size() > korvane::kMaxViewEntryBytes)
+                std::abort();
     if (!replay.errors.messages.empty())
         std::abort();
     return 0;

@@ -1,11 +1,20 @@
 // Fuzzes the cluster receive path: whatever a server sends, cut into reads
-// anywhere, and whatever the configuration files hold, nothing may crash.
-// The first byte picks the read size; the rest is the received stream, fed
-// with pattern rules and reference data that reach every routing branch.
+// anywhere, nothing may crash, no view entry is longer than the bound, the
+// text kept for the next read stays within its bound, and the fields of a
+// spot line stay within their widths.
+// The first byte picks the read size (its top bit repeats the stream 40
+// times, which passes the bound of a run without a line end); the rest is
+// the received stream, fed with pattern rules and reference data that reach
+// every routing branch.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "app/lineassembler.h"
+#include "app/views.h"
+#include "cluster/receive.h"
 #include "replay/replay.h"
 
 namespace {
@@ -23,6 +32,13 @@ const char* const kPatterns = "DIGITAL,FT8,DIGI,Y\n"
 
 const char* const kAlerts = "iota=on\nwff=on\nrda=on\nsota=on\nalert=on\ndx=on\n"
                             "call=K,ALL,ALL\ncall=E,20,CW\ncall=D,ALL,FT8\n";
+
+void checkSpot(std::string_view line)
+{
+    const korvane::ClusterSpot spot = korvane::cutSpot(line);
+    if (spot.line.size() > 120 || spot.freqText.size() > 8 || spot.call.size() > 11 || spot.comment.size() > 31)
+        std::abort();
+}
 
 }  // namespace
 
@@ -42,11 +58,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     korvane::Replay replay(files);
     replay.client.FormShow();
-    const std::size_t readSize = 1 + data[0] % 64;
-    const std::string stream(reinterpret_cast<const char*>(data + 1), size - 1);
-    for (std::size_t i = 0; i < stream.size(); i += readSize)
+    // Reads of a repeated stream are larger, to keep the run short.
+    const std::size_t readSize = (1 + data[0] % 64) * (data[0] & 0x80 ? 256 : 1);
+    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string stream = input;
+    if (data[0] & 0x80)
+        for (int i = 1; i < 40; ++i)
+            stream += input;
+    checkSpot(input);
+    for (std::size_t i = 0; i < stream.size(); i += readSize) {
         replay.client.TelnetReceive(std::string_view(stream).substr(i, readSize));
+        if (replay.client.clusterReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
+            std::abort();
+    }
     replay.client.TelnetEcho("sh/dx\r\n");
-    replay.client.Button1Click(stream.substr(0, 150));
+    replay.client.Button1Click(input.substr(0, 150));
+    for (std::size_t v = 0; v < korvane::kViewCount; ++v)
+        for (const std::string& entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines()) {
+            if (entry.size() > korvane::kMaxViewEntryBytes)
+                std::abort();
+            if (entry.starts_with("DX de"))
+                checkSpot(entry);
+        }
     return 0;
 }

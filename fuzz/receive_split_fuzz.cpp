@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/catalogue.h"
+#include "app/views.h"
 #include "replay/replay.h"
 
 namespace {
@@ -76,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto id = static_cast<korvane::ViewId>(v);
         // The Proto log traces each read and each run of spot lines in one
         // read, so it follows the read boundaries by design.
+        for (const auto* client : {&one.client, &pieces.client})
+            for (const std::string& entry : client->views().view(id).lines())
+                if (entry.size() > korvane::kMaxViewEntryBytes)
+                    std::abort();
         if (id == korvane::ViewId::MemoProto)
             continue;
         if (one.client.views().view(id).lines() != pieces.client.views().view(id).lines())

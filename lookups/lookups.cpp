@@ -117,10 +117,10 @@ Selection nothingSelected(const ClickedLine& click, std::size_t lineLength)
 }
 
 // An address, or nothing when it is not a web page.
-void addAddress(LookupAction& a, std::string address)
+void addAddress(LookupAction& a, std::string_view address)
 {
     if (isWebAddress(address))
-        a.open.push_back(std::move(address));
+        a.open.push_back(addressSafe(address));
 }
 
 LookupAction openPage(const TakenText& taken, const std::string& base, std::string_view path)
@@ -342,6 +342,32 @@ bool isWebAddress(std::string_view address)
         return false;
     const std::string scheme = lowerCased(address.substr(0, colon));
     return scheme == "http" || scheme == "https";
+}
+
+std::string addressSafe(std::string_view address)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    auto encode = [&out](unsigned char c) {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0F];
+    };
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (c <= ' ' || c == 0x7F) {
+            encode(c);
+        } else if (c == 0xC2 && i + 1 < address.size() && static_cast<unsigned char>(address[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(address[i + 1]) <= 0x9F) {
+            // A C1 control in its UTF-8 form.
+            encode(c);
+            encode(static_cast<unsigned char>(address[++i]));
+        } else {
+            out += address[i];
+        }
+    }
+    return out;
 }
 
 std::string_view commandSafe(std::string_view text)

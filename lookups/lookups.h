@@ -162,6 +162,11 @@ std::string percentEncoded(std::string_view value);
 // (letter case aside), followed by "//".
 bool isWebAddress(std::string_view address);
 
+// An address as it is opened: every blank and control character (C0, DEL,
+// and C1 in its UTF-8 form) percent-encoded, everything else as given, so
+// that what the browser gets is one address however the settings read.
+std::string addressSafe(std::string_view address);
+
 // Text for a connection: cut before its first control character, so that it
 // can only ever be one command.
 std::string_view commandSafe(std::string_view text);

@@ -44,6 +44,27 @@ bool mayBecomeSpotLine(std::string_view text)
     return text.size() >= kSpotHead.size() ? startsWith(text, kSpotHead) : startsWith(kSpotHead, text);
 }
 
+// How many bytes at the end of text begin a UTF-8 character whose rest has
+// not arrived: a lead byte followed by fewer continuation bytes than it
+// announces. Shown alone they would read as Windows-1252.
+std::size_t incompleteUtf8Tail(std::string_view text)
+{
+    for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
+        const auto c = static_cast<unsigned char>(text[text.size() - n]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        std::size_t length = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4;
+        return length > n ? n : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 RbnSpot cutRbnSpot(std::string_view line)
@@ -84,7 +105,11 @@ void RbnReceiver::RBNTelnetReceive(std::string_view received)
     if (received.empty())
         return;
     const std::string_view text = lines_.take(received);
-    const std::size_t shown = lines_.shownBefore();
+    if (lines_.runCut())
+        views_.addMemoProto(std::string(LineAssembler::kRunCutTrace));
+    const std::size_t handed = lines_.shownBefore();
+    const std::size_t held = handed > 0 ? heldBack_ : 0;
+    heldBack_ = 0;
     const std::int32_t limit = settings_.rbndxflood;
     std::int64_t count = 0;
     bool inSpotRun = false;
@@ -110,7 +135,7 @@ void RbnReceiver::RBNTelnetReceive(std::string_view received)
             inSpotRun = false;
             // Unterminated text the assembler does not keep (past its bound)
             // is handled as a whole line.
-            otherLine(line, i == 0 ? shown : 0, ended || !lines_.pendingShown());
+            otherLine(line, i == 0 ? handed : 0, i == 0 ? held : 0, ended || !lines_.pendingShown());
         }
         if (!ended)
             break;
@@ -140,12 +165,16 @@ void RbnReceiver::spotLine(std::string_view line)
 // A line shown before its end arrived is completed in place, so MemoRBNAll
 // reads the same however the text was cut into reads. The show command test
 // and the Infos view see whole lines only.
-void RbnReceiver::otherLine(std::string_view line, std::size_t shown, bool whole)
+void RbnReceiver::otherLine(std::string_view line, std::size_t handed, std::size_t held, bool whole)
 {
     const SpotView& all = views_.view(ViewId::MemoRBNAll);
-    const std::string_view rest = line.substr(std::min(shown, line.size()));
-    if (shown == 0)
-        views_.addMemoRBNAll(std::string(line));
+    std::string_view rest = line.substr(std::min(handed - std::min(held, handed), line.size()));
+    // The start of a character cut off by the end of the read waits for its
+    // rest, so the line reads the same however it was cut into reads.
+    heldBack_ = whole ? 0 : incompleteUtf8Tail(rest);
+    rest.remove_suffix(heldBack_);
+    if (handed == 0)
+        views_.addMemoRBNAll(std::string(rest));
     else if (rest.empty())
         ;  // only the line end arrived
     else if (openText_ == all.appendedTotal())

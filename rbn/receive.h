@@ -39,7 +39,11 @@ public:
     void RBNTelnetReceive(std::string_view received);
 
     // A new connection: what was kept of the last one is dropped.
-    void newStream() { lines_.newStream(); }
+    void newStream()
+    {
+        lines_.newStream();
+        heldBack_ = 0;
+    }
 
     // Set by a show command in a line that is no spot line, cleared by the
     // next spot line. The cluster has a flag of its own.
@@ -51,9 +55,10 @@ public:
 
 private:
     void spotLine(std::string_view line);
-    // A line that is no spot line; shown bytes at its start are in the view
-    // already; whole: its line end has arrived.
-    void otherLine(std::string_view line, std::size_t shown, bool whole);
+    // A line that is no spot line. handed: bytes at its start handed out by
+    // earlier reads, of which the last held were not shown; whole: its line
+    // end has arrived.
+    void otherLine(std::string_view line, std::size_t handed, std::size_t held, bool whole);
     void spotCue();
 
     ViewModel& views_;
@@ -65,6 +70,9 @@ private:
     // unterminated line: its rest extends that text while it is still the
     // view's last one.
     std::uint64_t openText_ = 0;
+    // Bytes at the end of the shown start of a line that were held back: the
+    // start of a character whose rest is still on its way.
+    std::size_t heldBack_ = 0;
     bool rbnInfoCapture_ = false;
 };
 

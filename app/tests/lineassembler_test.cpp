@@ -167,5 +167,50 @@ TEST(LineAssemblerShownTail, OffByDefault)
     EXPECT_EQ(lines.shownBefore(), 0u);
 }
 
+std::string crLfAsCr(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\n' && i > 0 && s[i - 1] == '\r'))
+            out += s[i];
+    return out;
+}
+
+// A long run of text without a line end, in reads of many sizes: what is
+// handed out, joined, is the same for every split (the first kMaxRun bytes of
+// the run, bells not counted, then what follows the next line end), and
+// runCut() is reported by exactly one read.
+TEST(LineAssemblerRun, CutAtTheBoundWhateverTheReadSizes)
+{
+    const std::string run = std::string(LineAssembler::kMaxRun - 3, 'x') + "\a\a" + std::string(100000, 'y');
+    const std::string stream = "a\r\n" + run + "\r\nDX b\r\n" + std::string(LineAssembler::kMaxRun, 'z') + "\n";
+    const std::string expected = "a\r\n" + std::string(LineAssembler::kMaxRun - 3, 'x') + "yyy" + "\r\nDX b\r\n" +
+                                 std::string(LineAssembler::kMaxRun, 'z') + "\n";
+    for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{70000}, stream.size()}) {
+        LineAssembler lines(keepDx);
+        std::string handed;
+        int cuts = 0;
+        for (std::size_t i = 0; i < stream.size(); i += size) {
+            handed += lines.take(std::string_view(stream).substr(i, size));
+            cuts += lines.runCut() ? 1 : 0;
+        }
+        EXPECT_EQ(cuts, 1) << "reads of " << size;
+        // A CR ending one read and the LF opening the next are one line end:
+        // the LF is not handed out, so CR LF counts as CR here.
+        EXPECT_EQ(crLfAsCr(handed), crLfAsCr(expected)) << "reads of " << size;
+    }
+}
+
+TEST(LineAssemblerRun, NewStreamEndsTheDropping)
+{
+    LineAssembler lines(keepDx);
+    lines.take(std::string(LineAssembler::kMaxRun + 1, 'x'));
+    EXPECT_TRUE(lines.runCut());
+    EXPECT_EQ(lines.take("more"), "");
+    lines.newStream();
+    EXPECT_FALSE(lines.runCut());
+    EXPECT_EQ(lines.take("fresh"), "fresh");
+}
+
 }  // namespace
 }  // namespace korvane

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <set>
 
 #include "app/catalogue.h"
@@ -402,6 +403,107 @@ TEST(AppendToLast, EmptyViewGetsANewText)
     EXPECT_EQ(linesOf(m, ViewId::MemoRBNAll), std::vector<std::string>{"x\xC3\xA9"});
     EXPECT_EQ(m.view(ViewId::MemoRBNAll).appendedTotal(), 1u);
     EXPECT_EQ(m.view(ViewId::MemoRBNAll).extendedTotal(), 0u);
+}
+
+// What one writer does to a view that already holds `before` (nothing when
+// empty) and what the view's last entry is then.
+enum class Writer { Append, AppendUncapped, AppendToLast };
+
+struct EntryBoundCase {
+    const char* name;
+    Writer writer;
+    std::string before;
+    std::string text;
+    std::string expected;  // the last entry afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const EntryBoundCase& c) { return os << c.name; }
+
+std::string xs(std::size_t n) { return std::string(n, 'x'); }
+
+const EntryBoundCase kEntryBoundCases[] = {
+    {"AppendExactlyAtTheBound", Writer::Append, "", xs(kMaxViewEntryBytes), xs(kMaxViewEntryBytes)},
+    {"AppendOneByteOver", Writer::Append, "", xs(kMaxViewEntryBytes + 1), xs(kMaxViewEntryBytes)},
+    {"AppendMegabyte", Writer::Append, "", xs(1024 * 1024), xs(kMaxViewEntryBytes)},
+    {"UncappedMegabyte", Writer::AppendUncapped, "", xs(1024 * 1024), xs(kMaxViewEntryBytes)},
+    // A two-byte character across the bound goes whole.
+    {"AppendCharacterAcrossTheCut", Writer::Append, "", xs(kMaxViewEntryBytes - 1) + "\xC3\xA9zz",
+     xs(kMaxViewEntryBytes - 1)},
+    {"AppendCharacterEndingAtTheCut", Writer::Append, "", xs(kMaxViewEntryBytes - 2) + "\xC3\xA9zz",
+     xs(kMaxViewEntryBytes - 2) + "\xC3\xA9"},
+    {"AppendFourByteCharacterAcrossTheCut", Writer::Append, "", xs(kMaxViewEntryBytes - 2) + "\xF0\x9F\x93\xA1",
+     xs(kMaxViewEntryBytes - 2)},
+    // Windows-1252 bytes grow into two UTF-8 bytes each: the bound counts
+    // the UTF-8 text.
+    {"AppendWindows1252GrowsPastTheBound", Writer::Append, "", xs(kMaxViewEntryBytes - 3) + "\xE9\xE9\xE9",
+     xs(kMaxViewEntryBytes - 3) + "\xC3\xA9"},
+    {"ExtendUpToTheBound", Writer::AppendToLast, "Please enter your call: ", xs(kMaxViewEntryBytes),
+     "Please enter your call: " + xs(kMaxViewEntryBytes - 24)},
+    {"ExtendCharacterAcrossTheCut", Writer::AppendToLast, xs(kMaxViewEntryBytes - 1), "\xC3\xA9",
+     xs(kMaxViewEntryBytes - 1)},
+    {"ExtendFullEntry", Writer::AppendToLast, xs(kMaxViewEntryBytes), "more", xs(kMaxViewEntryBytes)},
+    {"ExtendEmptyViewCuts", Writer::AppendToLast, "", xs(kMaxViewEntryBytes + 5), xs(kMaxViewEntryBytes)},
+};
+
+class EntryBound : public ::testing::TestWithParam<EntryBoundCase> {};
+
+TEST_P(EntryBound, NoEntryEverHoldsMoreThanTheBound)
+{
+    const EntryBoundCase& c = GetParam();
+    ViewModel m;
+    m.setCap(10);
+    if (!c.before.empty())
+        m.append(ViewId::MemoRBNAll, c.before);
+    const std::uint64_t extendedBefore = m.view(ViewId::MemoRBNAll).extendedTotal();
+    switch (c.writer) {
+    case Writer::Append:
+        m.append(ViewId::MemoRBNAll, c.text);
+        break;
+    case Writer::AppendUncapped:
+        m.appendUncapped(ViewId::MemoRBNAll, c.text);
+        break;
+    case Writer::AppendToLast:
+        m.appendToLast(ViewId::MemoRBNAll, c.text);
+        break;
+    }
+    const auto& lines = m.view(ViewId::MemoRBNAll).lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().size(), c.expected.size());
+    EXPECT_TRUE(lines.back() == c.expected);
+    for (const auto& l : lines)
+        EXPECT_LE(l.size(), kMaxViewEntryBytes);
+    // A full entry that takes nothing more is no change.
+    if (c.writer == Writer::AppendToLast && c.before.size() == kMaxViewEntryBytes) {
+        EXPECT_EQ(m.view(ViewId::MemoRBNAll).extendedTotal(), extendedBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EntryBound, ::testing::ValuesIn(kEntryBoundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UncappedCeiling, OldestLinesGoPastTheCeilingAndTheRemovalsAreCounted)
+{
+    ViewModel m;
+    m.setCap(500);
+    const std::size_t total = kUncappedCeiling + 5;
+    for (std::size_t i = 0; i < total; ++i)
+        m.appendUncapped(ViewId::MemoIOTA, std::to_string(i));
+    const SpotView& v = m.view(ViewId::MemoIOTA);
+    // Before each add the view is trimmed to the ceiling: ceiling + 1 lines stay.
+    ASSERT_EQ(v.size(), kUncappedCeiling + 1);
+    EXPECT_EQ(v.lines().front(), std::to_string(total - kUncappedCeiling - 1));
+    EXPECT_EQ(v.lines().back(), std::to_string(total - 1));
+    EXPECT_EQ(v.removedScreenLines(), total - kUncappedCeiling - 1);
+}
+
+TEST(UncappedCeiling, ACapAboveTheCeilingIsTheCeiling)
+{
+    ViewModel m;
+    const std::size_t cap = kUncappedCeiling + 10;
+    m.setCap(static_cast<std::int32_t>(cap));
+    for (std::size_t i = 0; i < cap + 3; ++i)
+        m.appendUncapped(ViewId::MemoDX, "s");
+    EXPECT_EQ(m.view(ViewId::MemoDX).size(), cap + 1);
 }
 
 }  // namespace

@@ -3,20 +3,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <libtelnet.h>
-
 namespace korvane {
 
 namespace {
-
-// What we agree to. Every option not listed is refused by libtelnet (WONT to
-// a DO, DONT to a WILL). The server may echo (a password prompt) and suppress
-// go-ahead; we never echo for the server.
-const telnet_telopt_t kTelopts[] = {
-    {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {-1, 0, 0},
-};
 
 // A socket that is closing gets this long to flush what we sent.
 constexpr int kCloseGraceMs = 5000;
@@ -55,8 +44,6 @@ TelnetConnection::~TelnetConnection()
         socket_->disconnect(&context_);
         socket_->abort();
     }
-    if (telnet_)
-        telnet_free(telnet_);
 }
 
 void TelnetConnection::connectTo(const std::string& host, int port)
@@ -68,10 +55,7 @@ void TelnetConnection::connectTo(const std::string& host, int port)
         return;
     }
 
-    telnet_ = telnet_init(kTelopts, &TelnetConnection::onTelnetEvent, 0, this);
-    serverEchoes_ = false;
-    crSeen_ = false;
-    wire_ = Wire::Data;
+    telnet_.emplace();
     host_ = QString::fromStdString(host);
 
     auto* s = new QTcpSocket(&context_);
@@ -100,24 +84,21 @@ void TelnetConnection::send(std::string_view text)
 {
     if (!isConnected() || !telnet_)
         return;
-    // telnet_send doubles IAC bytes; the escaped text comes back as SEND events.
     fatal_.clear();
-    telnet_send(telnet_, text.data(), text.size());
+    telnet_->send(text);
+    writeReplies();
     if (!fatal_.empty()) {
         failIfFatal();
         return;
     }
-    if (localEcho_ && !serverEchoes_)
+    if (localEcho_ && !telnet_->serverEchoes())
         post(Kind::Echo, std::string(text));
 }
 
 void TelnetConnection::closeQuietly(bool graceful)
 {
     stalled_.stop();
-    if (telnet_) {
-        telnet_free(telnet_);
-        telnet_ = nullptr;
-    }
+    telnet_.reset();
     QTcpSocket* s = socket_;
     socket_ = nullptr;
     if (!s)
@@ -213,135 +194,40 @@ void TelnetConnection::drain()
 
 void TelnetConnection::parse(const QByteArray& bytes)
 {
-    const std::string commands = withoutSubnegotiations(bytes);
-    readText_.clear();
     fatal_.clear();
-    telnet_recv(telnet_, commands.data(), commands.size());
-    if (!readText_.empty())
-        post(Kind::Data, std::move(readText_));
-    readText_.clear();
+    telnet_->receive(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    writeReplies();
+    if (std::string text = telnet_->takeText(); !text.empty())
+        post(Kind::Data, std::move(text));
     failIfFatal();
 }
 
-std::string TelnetConnection::withoutSubnegotiations(const QByteArray& bytes)
+void TelnetConnection::writeReplies()
 {
-    // The same reading of IAC as libtelnet's: IAC IAC is a data byte, the
-    // byte after WILL/WONT/DO/DONT is an option whatever its value, and a
-    // sub-negotiation ends at IAC SE or at IAC followed by another command,
-    // which then counts. An IAC at the end of a read waits for its command.
-    std::string out;
-    out.reserve(static_cast<std::size_t>(bytes.size()));
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        switch (wire_) {
-        case Wire::Data:
-            if (b == TELNET_IAC)
-                wire_ = Wire::Iac;
-            else
-                out += c;
-            break;
-        case Wire::SubIac:
-            if (b == TELNET_SE) {
-                wire_ = Wire::Data;
-                break;
-            }
-            if (b == TELNET_IAC) {
-                wire_ = Wire::Sub;
-                break;
-            }
-            [[fallthrough]];  // another command cuts the sub-negotiation short
-        case Wire::Iac:
-            if (b == TELNET_SB) {
-                wire_ = Wire::SubOption;
-                break;
-            }
-            out += static_cast<char>(TELNET_IAC);
-            out += c;
-            wire_ =
-                b == TELNET_WILL || b == TELNET_WONT || b == TELNET_DO || b == TELNET_DONT ? Wire::Option : Wire::Data;
-            break;
-        case Wire::Option:
-            out += c;
-            wire_ = Wire::Data;
-            break;
-        case Wire::SubOption:
-            wire_ = Wire::Sub;
-            break;
-        case Wire::Sub:
-            if (b == TELNET_IAC)
-                wire_ = Wire::SubIac;
-            break;
-        }
+    const std::string replies = telnet_->takeReplies();
+    if (replies.empty() || !socket_ || !fatal_.empty() || !telnet_->error().empty())
+        return;
+    // A server that keeps asking and never reads the answers would have
+    // them pile up here without end.
+    if (socket_->bytesToWrite() > static_cast<qint64>(kMaxUnsentBytes)) {
+        fatal_ = kNotReadingError;
+        return;
     }
-    return out;
+    socket_->write(replies.data(), static_cast<qint64>(replies.size()));
 }
 
 void TelnetConnection::failIfFatal()
 {
-    if (fatal_.empty())
+    std::string message = !fatal_.empty() ? std::move(fatal_) : telnet_ ? telnet_->error() : std::string();
+    fatal_.clear();
+    if (message.empty())
         return;
     // The stream can no longer be read or answered: report it and drop the
     // connection, as if the server had closed it.
-    std::string message = std::move(fatal_);
-    fatal_.clear();
     post(Kind::Error, std::move(message));
     if (socket_) {
         closeQuietly(false);
         post(Kind::Disconnected);
-    }
-}
-
-void TelnetConnection::onTelnetEvent(telnet_t*, telnet_event_t* event, void* self)
-{
-    static_cast<TelnetConnection*>(self)->handleTelnetEvent(*event);
-}
-
-void TelnetConnection::handleTelnetEvent(const telnet_event_t& ev)
-{
-    switch (ev.type) {
-    case TELNET_EV_DATA:
-        appendData(ev.data.buffer, ev.data.size);
-        break;
-    case TELNET_EV_SEND:
-        if (!socket_ || !fatal_.empty())
-            break;
-        // A server that keeps asking and never reads the answers would
-        // have them pile up here without end.
-        if (socket_->bytesToWrite() > static_cast<qint64>(kMaxUnsentBytes)) {
-            fatal_ = kNotReadingError;
-            break;
-        }
-        socket_->write(ev.data.buffer, static_cast<qint64>(ev.data.size));
-        break;
-    case TELNET_EV_WILL:
-        if (ev.neg.telopt == TELNET_TELOPT_ECHO)
-            serverEchoes_ = true;
-        break;
-    case TELNET_EV_WONT:
-        if (ev.neg.telopt == TELNET_TELOPT_ECHO)
-            serverEchoes_ = false;
-        break;
-    case TELNET_EV_ERROR:
-        if (fatal_.empty())
-            fatal_ = std::string("Telnet protocol error: ") + (ev.error.msg ? ev.error.msg : "unreadable data");
-        break;
-    default:
-        // Answers to negotiation go out as SEND events; other commands
-        // (go-ahead, no-op, subnegotiation of refused options) carry nothing
-        // for the views.
-        break;
-    }
-}
-
-void TelnetConnection::appendData(const char* data, std::size_t size)
-{
-    // A NUL after CR is the telnet padding of a bare carriage return.
-    readText_.reserve(readText_.size() + size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (!(crSeen_ && c == '\0'))
-            readText_ += c;
-        crSeen_ = c == '\r';
     }
 }
 

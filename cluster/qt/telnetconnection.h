@@ -6,19 +6,19 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/ports.h"
+#include "cluster/qt/telnetstream.h"
 
 class QTcpSocket;
-struct telnet_t;
-union telnet_event_t;
 
 namespace korvane {
 
-// A telnet client on a QTcpSocket: libtelnet strips and answers the option
-// negotiation, and only text reaches the handlers. Every event is delivered
+// A telnet client on a QTcpSocket: its TelnetStream strips and answers the
+// option negotiation, and only text reaches the handlers. Every event is delivered
 // later from the event loop, never from inside a call into this object, so a
 // handler never runs inside another one.
 //
@@ -29,10 +29,7 @@ namespace korvane {
 // Work per event is bounded: the socket is read a limited amount at a time,
 // and received text reaches the handler in limited pieces, one per pass of
 // the event loop, so timers (the window's redraw) run during a long burst.
-// The pieces keep their order. Sub-negotiations never reach libtelnet: we
-// agree to no option that has one, and libtelnet would otherwise start
-// decompressing on COMPRESS2 (which we refused) or spill a long one into the
-// text.
+// The pieces keep their order.
 class TelnetConnection : public Connection {
 public:
     // Most text handed to the received (or echoed) handler in one call.
@@ -84,7 +81,7 @@ public:
     void send(std::string_view text) override;
 
     // Whether the server echoes what we send (it said WILL ECHO).
-    bool serverEchoes() const override { return serverEchoes_; }
+    bool serverEchoes() const override { return telnet_ && telnet_->serverEchoes(); }
 
 private:
     enum class Kind { Connected, Disconnected, Error, Data, Echo };
@@ -93,11 +90,6 @@ private:
         std::string text;
         std::size_t delivered = 0;  // text already handed over in earlier pieces
     };
-    // Where the byte stream stands for telling sub-negotiations apart.
-    enum class Wire { Data, Iac, Option, SubOption, Sub, SubIac };
-
-    static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* self);
-    void handleTelnetEvent(const telnet_event_t& event);
     void post(Kind kind, std::string text = {});
     // One pass of the pump: reads once if nothing is waiting, delivers one
     // event or piece, and comes back later while there is more.
@@ -111,14 +103,14 @@ private:
     // Reads what the socket still holds (a bounded amount) before it goes.
     void drain();
     void parse(const QByteArray& bytes);
-    // What of a read goes on to libtelnet: the bytes without sub-negotiations.
-    std::string withoutSubnegotiations(const QByteArray& bytes);
+    // Writes the stream's answers and sent text, unless the server has let
+    // too much of it wait unread.
+    void writeReplies();
     // Reports a fatal fault met while parsing or sending and drops the connection.
     void failIfFatal();
     void onReadyRead(QTcpSocket* socket);
     void onSocketDisconnected(QTcpSocket* socket);
     void onSocketError(QTcpSocket* socket);
-    void appendData(const char* data, std::size_t size);
     // Lets go of the current socket without any further event from it.
     void closeQuietly(bool graceful);
 
@@ -126,13 +118,9 @@ private:
     Handlers handlers_;
     QObject context_;  // receiver of the socket signals and queued calls
     QTcpSocket* socket_ = nullptr;
-    telnet_t* telnet_ = nullptr;
+    std::optional<TelnetStream> telnet_;  // the protocol of the current connection
     QString host_;
-    std::string readText_;  // text of the read being parsed
-    std::string fatal_;     // the error that ends the connection, met while parsing or sending
-    bool crSeen_ = false;   // last text byte was CR (a following NUL is padding)
-    bool serverEchoes_ = false;
-    Wire wire_ = Wire::Data;
+    std::string fatal_;  // the error that ends the connection, met while sending
     std::deque<Event> events_;
     // A zero timer, not a queued call: it runs together with the other
     // timers, so a burst of pieces never keeps them waiting.

@@ -263,9 +263,50 @@ TEST(DoubleClick, CtyinfoIsUsedAsGivenAndMylocIsEncoded)
     LookupSettings s = settings();
     s.ctyinfo = "host.example:8080/a b/cty.php";
     s.myloc = "JO31 &x=1";
+    // The blank of the setting is the one thing encoded: an opened address
+    // never holds a blank.
     EXPECT_EQ(DoubleClickChecks("DL1ABC", s).open,
-              std::vector<std::string>{"http://host.example:8080/a b/cty.php?call=DL1ABC&loc=JO31%20%26x%3D1"});
+              std::vector<std::string>{"http://host.example:8080/a%20b/cty.php?call=DL1ABC&loc=JO31%20%26x%3D1"});
 }
+
+// Base addresses with blanks and control characters (a settings line may
+// hold a tab, a stray control byte or a blank inside its value): the
+// addresses opened hold none of them, whichever page is opened.
+struct UnsafeBaseCase {
+    const char* name;
+    const char* base;
+    const char* opened;  // the IOTA search of EU-005 on this base
+};
+
+std::ostream& operator<<(std::ostream& os, const UnsafeBaseCase& c) { return os << c.name; }
+
+class UnsafeBaseTest : public ::testing::TestWithParam<UnsafeBaseCase> {};
+
+TEST_P(UnsafeBaseTest, OpensTheAddressWithThemEncoded)
+{
+    const UnsafeBaseCase& c = GetParam();
+    LookupSettings s = settings();
+    s.iotaurl = c.base;
+    s.sotamapurl = c.base;
+    s.ctyinfo = std::string(c.base).substr(std::string_view(c.base).find("//") + 2);
+    EXPECT_EQ(MemoIOTADblClick({"EU-005", 1, 1}, s).open, std::vector<std::string>{c.opened});
+    const std::vector<std::string> others = {MenuItem9Click(s).open.at(0), DoubleClickChecks("DL1ABC", s).open.at(0)};
+    for (const std::string& address : others)
+        for (char ch : address)
+            EXPECT_GT(static_cast<unsigned char>(ch), ' ') << address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, UnsafeBaseTest,
+    ::testing::Values(
+        UnsafeBaseCase{"Blank", "http://www.x.com/a b", "http://www.x.com/a%20b/info/search.php?q=EU-005"},
+        UnsafeBaseCase{"Tab", "https://x.org\t/", "https://x.org%09//info/search.php?q=EU-005"},
+        UnsafeBaseCase{"ControlByte", "https://x.org/\x01", "https://x.org/%01/info/search.php?q=EU-005"},
+        UnsafeBaseCase{"Delete", "https://x.org/\x7F", "https://x.org/%7F/info/search.php?q=EU-005"},
+        UnsafeBaseCase{"NextLineC1", "https://x.org/\xC2\x85", "https://x.org/%C2%85/info/search.php?q=EU-005"},
+        UnsafeBaseCase{"LetterStaysAsItIs", "https://x.org/\xC3\xA9",
+                       "https://x.org/\xC3\xA9/info/search.php?q=EU-005"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DoubleClick, BaseAddressesAreUsedAsGiven)
 {

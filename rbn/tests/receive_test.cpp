@@ -459,5 +459,43 @@ TEST(RbnShowCapture, PromptIsCopiedWithItsAnswerWhenItsLineEnds)
     EXPECT_EQ(r.all(), (Lines{"sh/dx", "CwSkimmer >bye"}));
 }
 
+// A line shown before its end arrived is completed in place; a character of
+// several bytes cut in two by the reads must read as it does in one read, not
+// as Windows-1252 bytes on either side of the cut.
+struct ShownSplitCase {
+    const char* name;
+    std::string text;  // arrives without a line end, then the rest of the line
+};
+
+std::ostream& operator<<(std::ostream& os, const ShownSplitCase& c) { return os << c.name; }
+
+class RbnShownLineSplit : public testing::TestWithParam<ShownSplitCase> {};
+
+TEST_P(RbnShownLineSplit, ReadsAsInOneReadWhereverTheReadsCut)
+{
+    const std::string& text = GetParam().text;
+    RbnRig whole;
+    whole.receive(text + "\r\n");
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+        for (std::size_t second = cut; second <= text.size(); ++second) {
+            RbnRig pieces;
+            pieces.receive(text.substr(0, cut));
+            pieces.receive(text.substr(cut, second - cut));
+            pieces.receive(text.substr(second) + "\r\n");
+            ASSERT_EQ(pieces.all(), whole.all()) << "reads cut at " << cut << " and " << second;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RbnShownLineSplit,
+                         testing::Values(ShownSplitCase{"TwoByteCharacter", "Gr\xC3\xBC\xC3\x9F"
+                                                                            "e: "},
+                                         ShownSplitCase{"ThreeByteCharacter", "call \xE2\x80\x94 please: "},
+                                         ShownSplitCase{"FourByteCharacter", "ant \xF0\x9F\x93\xA1 call: "},
+                                         ShownSplitCase{"Windows1252Bytes", "Gr\xFC\xDF"
+                                                                            "e \xE9: "},
+                                         ShownSplitCase{"BrokenSequences", "a\xE2\x80 b\xF0\x9F c\xC3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace korvane
