@@ -302,8 +302,15 @@ int main(int argc, char** argv)
     while (!client.ports().cluster.isConnected() && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     client.enter([&] { client.EditSendKeyPress(client.settings().mycall); });
-    if (o.rbnRate > 0)
+    if (o.rbnRate > 0) {
         client.enter([&] { client.MenuItem4Click(); });  // Connections > Connect RBN
+        // The RBN node streams once it has a call too: sent as the user would
+        // type it with the RBN page's command line, without changing the page
+        // on screen.
+        while (!client.ports().rbn.isConnected() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        client.ports().rbn.send(client.settings().mycall + "\r\n");
+    }
     QEventLoop loop;
     QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
         if (done)
