@@ -50,7 +50,9 @@ public:
     // Brings the widgets up to the model now.
     void mirror();
 
-    SpotPane* pane(ViewId id) const { return panes_[static_cast<std::size_t>(id)]; }
+    // The pane of a view, brought up to the view first: a pane off screen
+    // is otherwise brought up to date only when it comes on screen.
+    SpotPane* pane(ViewId id) const;
     QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
     QWidget* page(PageIndex p) const { return pages_[p]; }
 
