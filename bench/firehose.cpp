@@ -184,13 +184,46 @@ bool writeSettings(const QString& path, const Options& o, int clusterPort, int r
     return true;
 }
 
+// The application, timing every event it hands out: the longest one tells
+// how long the window itself kept the loop busy, apart from the time the
+// scheduler gave to other processes.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer t;
+        t.start();
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 us = t.nsecsElapsed() / 1000;
+        --depth_;
+        if (us > longestUs) {
+            longestUs = us;
+            const QObject* owner = receiver->parent();
+            longestWhat =
+                QString("%1 of %2, event %3")
+                    .arg(receiver->metaObject()->className(), owner ? owner->metaObject()->className() : "none")
+                    .arg(int(event->type()));
+        }
+        return done;
+    }
+    qint64 longestUs = 0;
+    QString longestWhat;
+
+private:
+    int depth_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const Options o = parse(app.arguments());
 
     // The cluster burst; with an RBN rate, a second feed sends RBN lines at
@@ -261,6 +294,7 @@ int main(int argc, char** argv)
     const double cpuStart = cpuSeconds();
     const long rssStart = residentKiB();
 
+    app.longestUs = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(10);
@@ -336,6 +370,8 @@ int main(int argc, char** argv)
     std::printf("idle again after     %.3f s\n", busySeconds);
     std::printf("CPU seconds          %.3f\n", cpu);
     std::printf("longest gap          %lld ms\n", static_cast<long long>(longestGap));
+    std::printf("longest event        %.1f ms (%s)\n", static_cast<double>(app.longestUs) / 1000.0,
+                app.longestWhat.toUtf8().constData());
     std::printf("RSS start/100k/200k/end  %ld / %ld / %ld / %ld KiB (%.1f %% from 100k to 200k)\n", rssStart, rss100k,
                 rss200k, rssEnd, growth);
     std::printf("lines held by views  %ld after 100k, %ld after 200k, %ld at the end\n", held100k, held200k,
@@ -343,10 +379,10 @@ int main(int argc, char** argv)
     std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
                 "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
                 "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
-                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld}\n",
+                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"longestEventMs\":%.1f}\n",
                 o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
-                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k,
-                heldLines());
+                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k, heldLines(),
+                static_cast<double>(app.longestUs) / 1000.0);
     std::fflush(stdout);
 
     stopFeed(feed.get());

@@ -406,10 +406,16 @@ void TFormMain::showEvent(QShowEvent* event)
         Qt::QueuedConnection);
 }
 
-SpotPane* TFormMain::pane(ViewId id) const
+SpotPane* TFormMain::pane(ViewId id)
 {
+    // A mirror that is due runs first, so that the pane agrees with the rest
+    // of the window; then a pane off screen is drawn, as it would be when
+    // shown.
+    if (mirrorTimer_->isActive())
+        mirror();
     SpotPane* p = panes_[static_cast<std::size_t>(id)];
-    p->catchUp();
+    if (!p->isVisible())
+        p->catchUp();
     return p;
 }
 
