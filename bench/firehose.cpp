@@ -195,6 +195,12 @@ public:
         if (depth_ > 0)
             return QApplication::notify(receiver, event);
         ++depth_;
+        // Named before the event is handled: handling it may delete the
+        // receiver.
+        const char* what = receiver->metaObject()->className();
+        const QObject* owner = receiver->parent();
+        const char* ownerWhat = owner ? owner->metaObject()->className() : "none";
+        const int type = static_cast<int>(event->type());
         QElapsedTimer t;
         t.start();
         const bool done = QApplication::notify(receiver, event);
@@ -202,11 +208,7 @@ public:
         --depth_;
         if (us > longestUs) {
             longestUs = us;
-            const QObject* owner = receiver->parent();
-            longestWhat =
-                QString("%1 of %2, event %3")
-                    .arg(receiver->metaObject()->className(), owner ? owner->metaObject()->className() : "none")
-                    .arg(int(event->type()));
+            longestWhat = QString("%1 of %2, event %3").arg(what, ownerWhat).arg(type);
         }
         return done;
     }
