@@ -138,6 +138,9 @@ TFormMain::~TFormMain()
     // partly destroyed.
     if (qApp)
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // The views go with the client, before the panes that follow them.
+    for (SpotPane* p : panes_)
+        p->follow(nullptr);
 }
 
 void TFormMain::setupMenus()
