@@ -199,15 +199,17 @@ std::size_t utf8SequenceAt(std::string_view s, std::size_t i)
     return n;
 }
 
+}  // namespace
+
 bool isAscii(std::string_view s)
 {
+    // No early exit: the whole text is or-ed together, which the compiler
+    // does many bytes at a time.
+    unsigned char all = 0;
     for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+        all |= static_cast<unsigned char>(c);
+    return all < 0x80;
 }
-
-}  // namespace
 
 std::string cp1252ToUtf8(std::string_view s)
 {
@@ -240,6 +242,22 @@ std::string wireToUtf8(std::string_view s)
         }
     }
     return out;
+}
+
+void makeWireUtf8(std::string& text)
+{
+    if (isAscii(text))
+        return;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        else if (std::size_t n = utf8SequenceAt(text, i))
+            i += n;
+        else {
+            text = wireToUtf8(text);
+            return;
+        }
+    }
 }
 
 }  // namespace korvane

@@ -87,5 +87,10 @@ std::string cp1252ToUtf8(std::string_view s);
 // Received bytes as UTF-8: valid UTF-8 sequences are kept, any other byte is
 // read as Windows-1252. ASCII passes unchanged.
 std::string wireToUtf8(std::string_view s);
+// The same in place: text that is ASCII or valid UTF-8 already, as nearly all
+// is, is left as it is without a copy.
+void makeWireUtf8(std::string& text);
+// Whether every byte is below 0x80.
+bool isAscii(std::string_view s);
 
 }  // namespace korvane

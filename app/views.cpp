@@ -1,6 +1,7 @@
 #include "app/views.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/text.h"
 
@@ -8,10 +9,13 @@ namespace korvane {
 
 std::size_t SpotView::screenLines(std::string_view text)
 {
-    // CR LF, a lone CR and a lone LF each end a screen line. Counted in one
-    // pass: every trimmed line goes through here.
-    std::size_t n = 1;
+    // CR LF, a lone CR and a lone LF each end a screen line. Every trimmed
+    // line goes through here, and nearly all hold no line end: the library's
+    // byte search finds that fastest.
     const std::size_t size = text.size();
+    if (std::memchr(text.data(), '\n', size) == nullptr && std::memchr(text.data(), '\r', size) == nullptr)
+        return 1;
+    std::size_t n = 1;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
@@ -56,13 +60,16 @@ namespace {
 
 // Views hold UTF-8: received bytes that are not valid UTF-8 are read as
 // Windows-1252 on their way in.
-void ensureUtf8(std::string& text)
+void ensureUtf8(std::string& text) { makeWireUtf8(text); }
+
+// Whether a text holds a CR or LF, in one pass without early exit, which the
+// compiler does many bytes at a time.
+bool holdsLineEnd(std::string_view text)
 {
+    unsigned char found = 0;
     for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            text = wireToUtf8(text);
-            return;
-        }
+        found |= static_cast<unsigned char>(c == '\n') | static_cast<unsigned char>(c == '\r');
+    return found != 0;
 }
 
 // The longest UTF-8 sequence: bytes of received text past a bound plus this
@@ -85,23 +92,73 @@ void fitEntry(std::string& text, std::size_t room)
     text.resize(end);
 }
 
+std::size_t screenLinesOf(std::string_view text) { return holdsLineEnd(text) ? SpotView::screenLines(text) : 1; }
+
+// Spot and trace lines are at most a few hundred bytes.
+constexpr std::size_t kSpareCapacityMax = 512;
+constexpr std::size_t kFetchAhead = 16;
+
 }  // namespace
 
-void ViewModel::removeOldestWhileOver(SpotView& v, std::size_t lines)
+void SpotView::push(std::string text)
 {
-    while (v.lines_.size() > lines) {
-        v.removedScreenLines_ += SpotView::screenLines(v.lines_.front());
-        v.lines_.pop_front();
+    const std::size_t n = screenLinesOf(text);
+    if (n > 1)
+        tall_.push_back({appendedTotal_, n});
+    lines_.push_back(std::move(text));
+    ++appendedTotal_;
+}
+
+void SpotView::popFront()
+{
+    const std::uint64_t number = appendedTotal_ - lines_.size();
+    if (!tall_.empty() && tall_.front().number == number) {
+        removedScreenLines_ += tall_.front().screenLines;
+        tall_.pop_front();
+    } else {
+        ++removedScreenLines_;
     }
+    lines_.pop_front();
+}
+
+std::string ViewModel::trimForAppend(SpotView& v)
+{
+    std::string spare;
+    const auto cap = static_cast<std::size_t>(cap_);
+    while (v.lines_.size() > cap) {
+        // A full view reuses the storage of its oldest lines, which lie
+        // anywhere in memory: the one needed a few appends from now is
+        // fetched ahead.
+        if (v.lines_.size() > kFetchAhead)
+            __builtin_prefetch(v.lines_[kFetchAhead].data(), 1);
+        spare = std::move(v.lines_.front());
+        v.popFront();
+    }
+    // Only the storage of a usual line is kept: one of a long text would
+    // otherwise live on with every short line written into it.
+    if (spare.capacity() > kSpareCapacityMax)
+        return {};
+    spare.clear();
+    return spare;
 }
 
 void ViewModel::append(ViewId id, std::string text)
 {
     fitEntry(text, kMaxViewEntryBytes);
     SpotView& v = view(id);
-    removeOldestWhileOver(v, static_cast<std::size_t>(cap_));
-    v.lines_.push_back(std::move(text));
-    ++v.appendedTotal_;
+    trimForAppend(v);
+    v.push(std::move(text));
+    changed(id);
+}
+
+void ViewModel::appendJoined(ViewId id, std::initializer_list<std::string_view> pieces)
+{
+    SpotView& v = view(id);
+    std::string text = trimForAppend(v);
+    for (std::string_view piece : pieces)
+        text += piece;
+    fitEntry(text, kMaxViewEntryBytes);
+    v.push(std::move(text));
     changed(id);
 }
 
@@ -109,9 +166,10 @@ void ViewModel::appendUncapped(ViewId id, std::string text)
 {
     fitEntry(text, kMaxViewEntryBytes);
     SpotView& v = view(id);
-    removeOldestWhileOver(v, std::max(static_cast<std::size_t>(cap_), kUncappedCeiling));
-    v.lines_.push_back(std::move(text));
-    ++v.appendedTotal_;
+    const std::size_t ceiling = std::max(static_cast<std::size_t>(cap_), kUncappedCeiling);
+    while (v.lines_.size() > ceiling)
+        v.popFront();
+    v.push(std::move(text));
     changed(id);
 }
 
@@ -128,6 +186,15 @@ void ViewModel::appendToLast(ViewId id, std::string text)
     if (given && text.empty())
         return;  // the entry is full: nothing changes
     last += text;
+    // The last text may have become taller.
+    if (holdsLineEnd(text)) {
+        const std::uint64_t number = v.appendedTotal_ - 1;
+        const std::size_t n = SpotView::screenLines(last);
+        if (!v.tall_.empty() && v.tall_.back().number == number)
+            v.tall_.back().screenLines = n;
+        else
+            v.tall_.push_back({number, n});
+    }
     ++v.extendedTotal_;
     changed(id);
 }
@@ -137,6 +204,13 @@ void ViewModel::addMemoProto(std::string text)
     if (!protoShown())
         return;
     append(ViewId::MemoProto, std::move(text));
+}
+
+void ViewModel::addMemoProtoJoined(std::initializer_list<std::string_view> pieces)
+{
+    if (!protoShown())
+        return;
+    appendJoined(ViewId::MemoProto, pieces);
 }
 
 void ViewModel::addMemoRBNAll(std::string text) { append(ViewId::MemoRBNAll, std::move(text)); }

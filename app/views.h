@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,18 @@ public:
 
 private:
     friend class ViewModel;
+    // Adds a text that is UTF-8 already; trims the first text.
+    void push(std::string text);
+    void popFront();
+
+    // The texts of more than one screen line, by their number among all texts
+    // ever appended, so that trimming needs no look at a text's bytes.
+    struct Tall {
+        std::uint64_t number;
+        std::size_t screenLines;
+    };
     std::deque<std::string> lines_;
+    std::deque<Tall> tall_;
     std::uint64_t appendedTotal_ = 0;
     std::uint64_t removedScreenLines_ = 0;
     std::uint64_t extendedTotal_ = 0;
@@ -71,6 +83,10 @@ public:
     // Windows-1252, so writers may pass received bytes as they are. Every
     // append keeps an entry within kMaxViewEntryBytes.
     void append(ViewId id, std::string text);
+    // Capped append of the pieces joined into one text. The text is built in
+    // the storage of the line the cap removes, so writers of many lines (the
+    // Proto trace) allocate nothing once the view is full.
+    void appendJoined(ViewId id, std::initializer_list<std::string_view> pieces);
     // Adds text without the cap; only the ceiling (max(cap, kUncappedCeiling)
     // lines before the add) removes old lines.
     void appendUncapped(ViewId id, std::string text);
@@ -82,6 +98,7 @@ public:
     void appendToLast(ViewId id, std::string text);
     // Capped append to MemoProto, only while the "Proto" tab is not hidden.
     void addMemoProto(std::string text);
+    void addMemoProtoJoined(std::initializer_list<std::string_view> pieces);
     bool protoShown() const { return visible_[pageOf(ViewId::MemoProto)]; }
     void addMemoRBNAll(std::string text);
 
@@ -122,7 +139,9 @@ public:
 
 private:
     void changed(ViewId id);
-    void removeOldestWhileOver(SpotView& v, std::size_t lines);
+    // Trims the view for one capped append; gives the storage of the last
+    // line removed, emptied, or an empty string when none was.
+    std::string trimForAppend(SpotView& v);
     void showCommandLine(bool shown);
     void clearCaption(PageIndex p) { setCaption(p, plainCaption(p)); }
 

@@ -184,13 +184,48 @@ bool writeSettings(const QString& path, const Options& o, int clusterPort, int r
     return true;
 }
 
+// The application, timing every event it hands out: the longest one tells
+// how long the window itself kept the loop busy, apart from the time the
+// scheduler gave to other processes.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        // Named before the event is handled: handling it may delete the
+        // receiver.
+        const char* what = receiver->metaObject()->className();
+        const QObject* owner = receiver->parent();
+        const char* ownerWhat = owner ? owner->metaObject()->className() : "none";
+        const int type = static_cast<int>(event->type());
+        QElapsedTimer t;
+        t.start();
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 us = t.nsecsElapsed() / 1000;
+        --depth_;
+        if (us > longestUs) {
+            longestUs = us;
+            longestWhat = QString("%1 of %2, event %3").arg(what, ownerWhat).arg(type);
+        }
+        return done;
+    }
+    qint64 longestUs = 0;
+    QString longestWhat;
+
+private:
+    int depth_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const Options o = parse(app.arguments());
 
     // The cluster burst; with an RBN rate, a second feed sends RBN lines at
@@ -261,6 +296,7 @@ int main(int argc, char** argv)
     const double cpuStart = cpuSeconds();
     const long rssStart = residentKiB();
 
+    app.longestUs = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(10);
@@ -302,8 +338,15 @@ int main(int argc, char** argv)
     while (!client.ports().cluster.isConnected() && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     client.enter([&] { client.EditSendKeyPress(client.settings().mycall); });
-    if (o.rbnRate > 0)
+    if (o.rbnRate > 0) {
         client.enter([&] { client.MenuItem4Click(); });  // Connections > Connect RBN
+        // The RBN node streams once it has a call too: sent as the user would
+        // type it with the RBN page's command line, without changing the page
+        // on screen.
+        while (!client.ports().rbn.isConnected() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        client.ports().rbn.send(client.settings().mycall + "\r\n");
+    }
     QEventLoop loop;
     QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
         if (done)
@@ -329,6 +372,8 @@ int main(int argc, char** argv)
     std::printf("idle again after     %.3f s\n", busySeconds);
     std::printf("CPU seconds          %.3f\n", cpu);
     std::printf("longest gap          %lld ms\n", static_cast<long long>(longestGap));
+    std::printf("longest event        %.1f ms (%s)\n", static_cast<double>(app.longestUs) / 1000.0,
+                app.longestWhat.toUtf8().constData());
     std::printf("RSS start/100k/200k/end  %ld / %ld / %ld / %ld KiB (%.1f %% from 100k to 200k)\n", rssStart, rss100k,
                 rss200k, rssEnd, growth);
     std::printf("lines held by views  %ld after 100k, %ld after 200k, %ld at the end\n", held100k, held200k,
@@ -336,10 +381,10 @@ int main(int argc, char** argv)
     std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
                 "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
                 "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
-                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld}\n",
+                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"longestEventMs\":%.1f}\n",
                 o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
-                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k,
-                heldLines());
+                static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k, heldLines(),
+                static_cast<double>(app.longestUs) / 1000.0);
     std::fflush(stdout);
 
     stopFeed(feed.get());

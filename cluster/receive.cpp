@@ -213,13 +213,9 @@ void ClusterReceiver::handleSpotChunk(std::string_view chunk)
         const std::size_t e = findLineEnd(rest);
         // The trace names the line about to be cut, not the rest of the
         // chunk: a long read would otherwise log the square of its length.
-        if (views_.protoShown()) {
-            std::string trace = "REPEAT: ";
-            trace += rest.substr(0, e);
-            views_.addMemoProto(std::move(trace));
-        }
+        views_.addMemoProtoJoined({"REPEAT: ", rest.substr(0, e)});
         ClusterSpot spot = cutSpot(rest.substr(0, e));
-        views_.append(ViewId::MemoDX, spot.line);
+        views_.appendJoined(ViewId::MemoDX, {spot.line});
         RouteGuards guards;
         router_.routePattern(spot, guards);
         router_.routeBand(spot);

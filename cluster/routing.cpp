@@ -64,7 +64,7 @@ void applyRule(const RouteTargets& t, const Category& c, const PatternRule& rule
         return;
 
     if (c.view)
-        t.views.append(*c.view, spot.line);
+        t.views.appendJoined(*c.view, {spot.line});
     if (c.guard) {
         guards.*c.guard = false;
         // A spot taken as a satellite spot is not an RDA spot as well.
@@ -77,7 +77,7 @@ void applyRule(const RouteTargets& t, const Category& c, const PatternRule& rule
     if (c.alertSwitch && t.alerts.*c.alertSwitch)
         t.alerter.DXAlert(rule.sound, spot.line, rule.toAlerts);
     else if (rule.toAlerts)
-        t.views.append(ViewId::MemoAlerts, spot.line);
+        t.views.appendJoined(ViewId::MemoAlerts, {spot.line});
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void ClusterRouter::routePattern(const ClusterSpot& spot, RouteGuards& guards)
 void ClusterRouter::routeBand(const ClusterSpot& spot)
 {
     if (const BandRow* band = bandOf(spot.kHz)) {
-        views_.append(band->clusterView, spot.line);
+        views_.appendJoined(band->clusterView, {spot.line});
         alerter_.CheckCalls4Alert(spot.line, spot.call, band->label, AlertSource::Cluster, spot.kHz);
     }
 }

@@ -1,5 +1,7 @@
 #include "config/pattern.h"
 
+#include <charconv>
+
 #include "app/text.h"
 #include "app/textfile.h"
 
@@ -54,13 +56,13 @@ bool matchRule(ViewModel& views, const PatternRule& rule, const PreparedComment&
     // while the Proto page is hidden.
     const bool trace = views.protoShown();
     const std::string_view pattern = rule.pattern;
+    // The trace lines are built in the storage of the lines the cap removes.
     if (trace) {
-        const std::string bar = "|";
-        views.addMemoProto(" ");
-        views.addMemoProto("RM1: |" + std::string(comment.text()) + bar);
-        views.addMemoProto("RM2: |" + std::string(comment.text()) + bar);
-        views.addMemoProto("PTN: |" + std::string(pattern) + bar);
-        views.addMemoProto("WC2: |" + std::string(comment.digits()) + bar);
+        views.addMemoProtoJoined({" "});
+        views.addMemoProtoJoined({"RM1: |", comment.text(), "|"});
+        views.addMemoProtoJoined({"RM2: |", comment.text(), "|"});
+        views.addMemoProtoJoined({"PTN: |", pattern, "|"});
+        views.addMemoProtoJoined({"WC2: |", comment.digits(), "|"});
     }
 
     // Searching the mask with its trailing blank finds whatever the mask alone
@@ -68,8 +70,11 @@ bool matchRule(ViewModel& views, const PatternRule& rule, const PreparedComment&
     std::size_t found = pos(pattern, comment.text());
     if (found == 0)
         found = pos(pattern, comment.digitsEnd());
-    if (trace)
-        views.addMemoProto("PS1: " + std::to_string(found));
+    if (trace) {
+        char number[24];
+        const auto end = std::to_chars(number, number + sizeof number, found).ptr;
+        views.addMemoProtoJoined({"PS1: ", std::string_view(number, static_cast<std::size_t>(end - number))});
+    }
 
     if (found == 0) {
         const auto question = pattern.find('?');
@@ -79,7 +84,7 @@ bool matchRule(ViewModel& views, const PatternRule& rule, const PreparedComment&
             for (char letter = 'A'; letter <= 'Z'; ++letter) {
                 trial[question] = letter;
                 if (trace)
-                    views.addMemoProto("YPT: " + trial);
+                    views.addMemoProtoJoined({"YPT: ", trial});
                 found = pos(trial, comment.digits());
                 if (found > 0)
                     break;

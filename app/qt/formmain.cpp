@@ -138,6 +138,9 @@ TFormMain::~TFormMain()
     // partly destroyed.
     if (qApp)
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // The views go with the client, before the panes that follow them.
+    for (SpotPane* p : panes_)
+        p->follow(nullptr);
 }
 
 void TFormMain::setupMenus()
@@ -252,6 +255,7 @@ QWidget* TFormMain::makeViewPage(const ViewSpec& spec)
         }
     layout->addWidget(edit);
 
+    edit->follow(&client_->views().view(spec.id));
     panes_[static_cast<std::size_t>(spec.id)] = edit;
     pages_[pageOf(spec.id)] = page;
     return page;
@@ -405,6 +409,19 @@ void TFormMain::showEvent(QShowEvent* event)
         Qt::QueuedConnection);
 }
 
+SpotPane* TFormMain::pane(ViewId id)
+{
+    // A mirror that is due runs first, so that the pane agrees with the rest
+    // of the window; then a pane off screen is drawn, as it would be when
+    // shown.
+    if (mirrorTimer_->isActive())
+        mirror();
+    SpotPane* p = panes_[static_cast<std::size_t>(id)];
+    if (!p->isVisible())
+        p->catchUp();
+    return p;
+}
+
 void TFormMain::handle(const std::function<void()>& body) { client_->enter(body); }
 
 void TFormMain::armCareTimer()
@@ -457,7 +474,7 @@ void TFormMain::onFocusChanged(QWidget* now)
     for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
         if (old && (w == old || w->isAncestorOf(old)))
             break;
-        if (w == pane(ViewId::MemoProto))
+        if (w == panes_[static_cast<std::size_t>(ViewId::MemoProto)])
             entered.push_back(ViewModel::EnterTarget::MemoProto);
         else if (w == page(pageOf(ViewId::Memo15m)))
             entered.push_back(ViewModel::EnterTarget::TabSheet28);
@@ -492,7 +509,7 @@ void TFormMain::mirror()
     ViewModel::Changes changes = client_->views().takeChanges();
     syncing_ = true;
     for (ViewId id : changes.views)
-        pane(id)->mirror(client_->views().view(id));
+        panes_[static_cast<std::size_t>(id)]->viewChanged();
     if (changes.pages || !pagesShown_)
         mirrorPages();
     pagesShown_ = true;
@@ -589,7 +606,7 @@ void TFormMain::wireLookups()
 {
     for (const ViewSpec& spec : viewCatalogue())
         if (spec.doubleClick)
-            connect(pane(spec.id), &SpotPane::lineDoubleClicked, this,
+            connect(panes_[static_cast<std::size_t>(spec.id)], &SpotPane::lineDoubleClicked, this,
                     [this, id = spec.id](int line, int column, const QString& text) {
                         onLineDoubleClicked(id, line, column, text);
                     });
@@ -606,7 +623,7 @@ void TFormMain::onLineDoubleClicked(ViewId id, int line, int column, const QStri
         return;
     const int from = lookups::utf16Index(bytes, shown->start);
     const int to = lookups::utf16Index(bytes, shown->start + shown->length);
-    pane(id)->selectRange(shown->line - 1, from, to - from);
+    panes_[static_cast<std::size_t>(id)]->selectRange(shown->line - 1, from, to - from);
 }
 
 }  // namespace korvane

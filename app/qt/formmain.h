@@ -50,7 +50,10 @@ public:
     // Brings the widgets up to the model now.
     void mirror();
 
-    SpotPane* pane(ViewId id) const { return panes_[static_cast<std::size_t>(id)]; }
+    // The pane of a view for reading, brought up to date first: a mirror
+    // that is due runs now, and a pane off screen, otherwise drawn only when
+    // it comes on screen, is brought up to its view.
+    SpotPane* pane(ViewId id);
     QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
     QWidget* page(PageIndex p) const { return pages_[p]; }
 

@@ -85,6 +85,7 @@ void SpotPane::reset(const SpotView& view)
         lines += SpotView::screenLines(text);
     }
     setPlainText(all);
+    released_ = false;
     lines_ = lines;
     lastLines_ = view.lines().empty() ? 0 : SpotView::screenLines(view.lines().back());
     appended_ = view.appendedTotal();
@@ -94,6 +95,55 @@ void SpotPane::reset(const SpotView& view)
     bar->setValue(bar->maximum());
 }
 
+bool SpotPane::upToDate() const
+{
+    return view_ && !released_ && view_->appendedTotal() == appended_ && view_->removedScreenLines() == removed_ &&
+           view_->extendedTotal() == extended_;
+}
+
+bool SpotPane::fallenBehind(const SpotView& view) const
+{
+    const std::uint64_t fresh = view.appendedTotal() - appended_;
+    const std::uint64_t gone = view.removedScreenLines() - removed_;
+    const bool lastChanged = view.extendedTotal() != extended_ && appended_ > 0;
+    // More new texts than the view holds, a changed last text the view no
+    // longer holds, or a pane that no longer agrees with what was shown.
+    // Once true it stays true whatever the view does next.
+    return released_ || fresh + (lastChanged ? 1 : 0) > view.size() || lastLines_ > lines_ ||
+           gone > lines_ - (lastChanged ? lastLines_ : 0) ||
+           static_cast<std::size_t>(document()->blockCount()) != std::max<std::size_t>(lines_, 1);
+}
+
+void SpotPane::viewChanged()
+{
+    if (!view_)
+        return;
+    if (isVisible()) {
+        mirror(*view_);
+        return;
+    }
+    // Off screen: nothing is drawn now. A pane that can only be shown afresh
+    // lets its text go: the view holds it, and it is built again on screen.
+    if (!released_ && lines_ > 0 && fallenBehind(*view_)) {
+        clear();
+        lines_ = 0;
+        lastLines_ = 0;
+        released_ = true;
+    }
+}
+
+void SpotPane::catchUp()
+{
+    if (view_)
+        mirror(*view_);
+}
+
+void SpotPane::showEvent(QShowEvent* event)
+{
+    catchUp();
+    QPlainTextEdit::showEvent(event);
+}
+
 void SpotPane::mirror(const SpotView& view)
 {
     std::uint64_t fresh = view.appendedTotal() - appended_;
@@ -101,15 +151,10 @@ void SpotPane::mirror(const SpotView& view)
     // The view extends only its last text, so of the texts shown here only
     // the last one can have changed.
     const bool lastChanged = view.extendedTotal() != extended_ && appended_ > 0;
-    if (fresh == 0 && gone == 0 && !lastChanged)
+    if (fresh == 0 && gone == 0 && !lastChanged && !released_)
         return;
     QTextDocument* doc = document();
-    // More new texts than the view holds, a changed last text the view no
-    // longer holds, or a pane that no longer agrees with what was shown: show
-    // the view afresh.
-    if (fresh + (lastChanged ? 1 : 0) > view.size() || lastLines_ > lines_ ||
-        gone > lines_ - (lastChanged ? lastLines_ : 0) ||
-        static_cast<std::size_t>(doc->blockCount()) != std::max<std::size_t>(lines_, 1)) {
+    if (fallenBehind(view)) {
         reset(view);
         return;
     }

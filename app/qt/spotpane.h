@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QMouseEvent;
+class QShowEvent;
 
 namespace korvane {
 
@@ -34,6 +35,17 @@ public:
     // Shows the view afresh and scrolls to the bottom.
     void reset(const SpotView& view);
 
+    // The view the pane follows by itself (none: the caller mirrors). Panes
+    // off screen cost nothing while their view changes: viewChanged() mirrors
+    // at once only a pane on screen; one off screen catches up when it comes
+    // on screen (its page or a page around it selected, the window shown) or
+    // when catchUp() is called, which every reader of its text calls first.
+    void follow(const SpotView* view) { view_ = view; }
+    void viewChanged();
+    void catchUp();
+    // Whether the pane shows its view's text as it is now.
+    bool upToDate() const;
+
     // Screen lines shown (0 when the pane is empty).
     std::size_t lineCount() const { return lines_; }
     // The text of a screen line as shown; empty when there is no such line.
@@ -58,8 +70,17 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the changes since the last mirror can only be shown afresh:
+    // none of the texts the pane shows is left to keep.
+    bool fallenBehind(const SpotView& view) const;
+
+    const SpotView* view_ = nullptr;
+    // The text was let go while off screen, the pane having fallen behind:
+    // it is shown afresh when it comes on screen.
+    bool released_ = false;
     std::uint64_t appended_ = 0;  // the view's appendedTotal shown
     std::uint64_t removed_ = 0;   // the view's removedScreenLines shown
     std::uint64_t extended_ = 0;  // the view's extendedTotal shown

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,28 @@ TEST(LineEnds, CrLfCrAndLfAreOneLineEndEach)
     for (std::string_view l : splitLines(s))
         split.emplace_back(l);
     EXPECT_EQ(split, lines);
+}
+
+TEST(WireText, InPlaceGivesWhatTheCopyGives)
+{
+    const std::string cases[] = {
+        "",
+        "plain ASCII spot line",
+        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1",  // valid UTF-8 of 2, 3 and 4 bytes
+        "caf\xE9 na\xEFve",                           // Windows-1252
+        "\xC3\xA9 then \xE9 mixed",
+        "cut \xE2\x82",  // a sequence cut at the end
+        "\xC0\xAF overlong, \xED\xA0\x80 surrogate",
+        std::string("nul\0byte\x80", 9),
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        std::string inPlace = c;
+        makeWireUtf8(inPlace);
+        EXPECT_EQ(inPlace, wireToUtf8(c));
+        EXPECT_EQ(isAscii(c),
+                  std::all_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+    }
 }
 
 }  // namespace

@@ -506,5 +506,122 @@ TEST(UncappedCeiling, ACapAboveTheCeilingIsTheCeiling)
     EXPECT_EQ(m.view(ViewId::MemoDX).size(), cap + 1);
 }
 
+// Screen lines counted the slow way: every CR LF, lone CR or lone LF ends one.
+std::uint64_t screenLinesOf(const std::vector<std::string>& texts)
+{
+    std::uint64_t n = 0;
+    for (const std::string& t : texts) {
+        ++n;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')))
+                ++n;
+    }
+    return n;
+}
+
+// One step on a view: 'A' capped append, 'J' joined capped append, 'U'
+// uncapped append, 'E' extension of the last text.
+struct CountStep {
+    char op;
+    std::vector<std::string> pieces;
+};
+
+TEST(ChangeTracking, RemovedScreenLinesMatchTheTextsTrimmedWhateverTheirShape)
+{
+    // Texts of one and of several screen lines, joined and whole, extended
+    // in place (also across a CR LF), with the cap trimming all along.
+    const std::vector<CountStep> steps = {
+        {'A', {"one"}},
+        {'J', {"two\r\n", "three"}},
+        {'U', {"four\rfive\nsix"}},
+        {'E', {"\r\nmore"}},
+        {'J', {"", ""}},
+        {'A', {"x\r"}},
+        {'E', {"\n"}},
+        {'E', {"y"}},
+        {'J', {"RM1: |", "EU-005", "|"}},
+        {'U', {"\n\n"}},
+        {'A', {"seven"}},
+        {'J', {"a\nb"}},
+        {'A', {"eight"}},
+        {'A', {"nine"}},
+        {'J', {"ten"}},
+        {'E', {"\rz"}},
+        {'A', {"eleven"}},
+        {'A', {"twelve"}},
+    };
+    for (std::int32_t cap : {0, 1, 2, 3, 5, 100}) {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        ViewModel m;
+        m.setCap(cap);
+        std::vector<std::string> all;  // every text as appended and extended
+        for (const CountStep& s : steps) {
+            std::string joined;
+            for (const auto& p : s.pieces)
+                joined += p;
+            switch (s.op) {
+            case 'A':
+                m.append(ViewId::MemoALL, joined);
+                all.push_back(joined);
+                break;
+            case 'J':
+                if (s.pieces.size() == 2)
+                    m.appendJoined(ViewId::MemoALL, {s.pieces[0], s.pieces[1]});
+                else if (s.pieces.size() == 3)
+                    m.appendJoined(ViewId::MemoALL, {s.pieces[0], s.pieces[1], s.pieces[2]});
+                else
+                    m.appendJoined(ViewId::MemoALL, {s.pieces[0]});
+                all.push_back(joined);
+                break;
+            case 'U':
+                m.appendUncapped(ViewId::MemoALL, joined);
+                all.push_back(joined);
+                break;
+            case 'E':
+                m.appendToLast(ViewId::MemoALL, joined);
+                if (all.empty())
+                    all.push_back(joined);
+                else
+                    all.back() += joined;
+                break;
+            }
+            const std::vector<std::string> held = linesOf(m, ViewId::MemoALL);
+            ASSERT_LE(held.size(), all.size());
+            ASSERT_TRUE(std::equal(held.begin(), held.end(), all.end() - static_cast<std::ptrdiff_t>(held.size())));
+            const std::vector<std::string> gone(all.begin(), all.end() - static_cast<std::ptrdiff_t>(held.size()));
+            EXPECT_EQ(m.view(ViewId::MemoALL).removedScreenLines(), screenLinesOf(gone));
+        }
+    }
+}
+
+TEST(CappedAppend, JoinedPiecesAreOneTextReadAsUtf8)
+{
+    ViewModel m;
+    m.setCap(2);
+    for (int i = 0; i < 50; ++i)
+        m.appendJoined(ViewId::MemoIOTA, {"DX de K", std::to_string(i), " caf\xE9", " \xC3\xA9t\xC3\xA9"});
+    // Windows-1252 where the bytes are not UTF-8; valid UTF-8 kept as it is.
+    EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), (std::vector<std::string>{"DX de K47 caf\xC3\xA9 \xC3\xA9t\xC3\xA9",
+                                                                      "DX de K48 caf\xC3\xA9 \xC3\xA9t\xC3\xA9",
+                                                                      "DX de K49 caf\xC3\xA9 \xC3\xA9t\xC3\xA9"}));
+    EXPECT_EQ(m.view(ViewId::MemoIOTA).appendedTotal(), 50u);
+    EXPECT_EQ(m.caption(pageOf(ViewId::MemoIOTA)), "*IOTA");
+    // A long text trimmed away leaves nothing of itself in the next lines.
+    m.append(ViewId::MemoIOTA, std::string(5000, 'L'));
+    for (int i = 0; i < 5; ++i)
+        m.appendJoined(ViewId::MemoIOTA, {"short ", std::to_string(i)});
+    EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), (std::vector<std::string>{"short 2", "short 3", "short 4"}));
+}
+
+TEST(ProtoLog, JoinedTraceLinesOnlyWhileTheTabIsShown)
+{
+    ViewModel m;
+    m.setCap(10);
+    m.addMemoProtoJoined({"PTN: |", "EU-", "|"});
+    m.hidePage(pageOf(ViewId::MemoProto));
+    m.addMemoProtoJoined({"dropped"});
+    EXPECT_EQ(linesOf(m, ViewId::MemoProto), std::vector<std::string>{"PTN: |EU-|"});
+}
+
 }  // namespace
 }  // namespace korvane

@@ -261,8 +261,16 @@ TEST_P(Mirror, PaneEqualsTheViewAfterManyAppends)
     WorkDir dir("maxlines=" + std::to_string(c.cap) + "\n");
     Window w(dir);
     ViewModel& views = w.client().views();
-    for (ViewId id : {ViewId::Memo20m, ViewId::MemoDX}) {
+    // The 20 m pane is off screen (drawn when read), the DX pane and, once
+    // its pages are selected, the 40 m pane on screen (drawn at every mirror).
+    const std::pair<ViewId, std::vector<const char*>> panes[] = {
+        {ViewId::Memo20m, {}}, {ViewId::MemoDX, {}}, {ViewId::Memo40m, {"TabSheet19", "TabSheet24"}}};
+    for (const auto& [id, pages] : panes) {
         SCOPED_TRACE(std::string(viewSpec(id).name));
+        for (const char* page : pages)
+            w.select(page);
+        ASSERT_EQ(w.child<SpotPane>(std::string(viewSpec(id).name).c_str())->isVisible(),
+                  !pages.empty() || id == ViewId::MemoDX);
         for (int i = 0; i < c.appends; ++i) {
             std::string text = "DX de SP" + std::to_string(i) + ":  14025.0  DL1ABC  cw";
             if (c.multiLine && i % 5 == 1)
@@ -277,6 +285,8 @@ TEST_P(Mirror, PaneEqualsTheViewAfterManyAppends)
                 w.form.mirror();
         }
         w.form.mirror();
+        // Read through the window's accessor, which brings a pane off screen
+        // up to date first.
         QPlainTextEdit* pane = w.form.pane(id);
         const QStringList expected = expectedPaneLines(views.view(id));
         EXPECT_EQ(pane->toPlainText().split('\n'), expected);
@@ -321,6 +331,43 @@ TEST(FormMainMirror, FollowsNewLinesOnlyForAReaderAtTheBottom)
     w.form.mirror();
     EXPECT_EQ(bar->value(), 10);
     EXPECT_LT(bar->value(), bar->maximum());
+}
+
+TEST(FormMainMirror, PanesOffScreenAreDrawnWhenTheirPageComesOnScreen)
+{
+    WorkDir dir("maxlines=100\n");
+    Window w(dir);
+    ViewModel& views = w.client().views();
+    // Found as a child, so nothing brings it up to date but the window.
+    auto* pane20 = w.child<SpotPane>("Memo20m");
+    auto write = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            views.append(ViewId::Memo20m, "DX de K1ABC:  14025.0  DL" + std::to_string(i));
+        w.form.mirror();
+    };
+    write(5);
+    EXPECT_EQ(pane20->lineCount(), 0u) << "off screen: not drawn";
+    EXPECT_EQ(w.tabText("TabSheet26"), "*20") << "but marked as unread";
+    EXPECT_EQ(w.tabText("TabSheet19"), "*HF");
+
+    // The HF group shows its 2200 page: the 20 m pane is still off screen.
+    w.select("TabSheet19");
+    EXPECT_EQ(pane20->lineCount(), 0u);
+    w.select("TabSheet26");
+    EXPECT_EQ(pane20->lineCount(), 5u);
+    EXPECT_EQ(pane20->lineText(4), "DX de K1ABC:  14025.0  DL4");
+    EXPECT_EQ(w.tabText("TabSheet26"), "20");
+
+    // Back on the DX page, lines arrive for the 20 m view; selecting the HF
+    // group page brings its selected 20 m page on screen with them.
+    w.select("TabSheet17");
+    write(3);
+    EXPECT_EQ(pane20->lineCount(), 5u);
+    EXPECT_EQ(w.tabText("TabSheet26"), "*20");
+    w.select("TabSheet19");
+    EXPECT_EQ(pane20->lineCount(), 8u);
+    EXPECT_EQ(pane20->toPlainText().split('\n'), expectedPaneLines(views.view(ViewId::Memo20m)));
+    EXPECT_EQ(w.tabText("TabSheet26"), "*20") << "selecting the group page leaves the page's marker";
 }
 
 TEST(FormMainMirror, ParagraphSeparatorsDoNotBreakTheLineCount)

@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -297,6 +298,139 @@ TEST_F(PaneFixture, ExtendingTheLastTextKeepsTheLinesAbove)
     EXPECT_EQ(shown(), (QStringList{"one", "two", "Please enter your call: MM3NDH"}));
     EXPECT_EQ(pane.textCursor().selectedText(), "two");
     EXPECT_EQ(pane.lineCount(), 3u);
+}
+
+// ---- a pane that follows its view by itself ----
+
+// A pane on a page of a tab widget, beside a second page that can be brought
+// to the front instead, so the pane goes off screen and comes back.
+struct FollowFixture : ::testing::Test {
+    void SetUp() override
+    {
+        pane = new SpotPane;
+        pane->setFont(SpotPane::monospacedFont(QStringLiteral("Courier New")));
+        pane->follow(&views.view(id));
+        tabs.addTab(pane, QStringLiteral("pane"));
+        tabs.addTab(other, QStringLiteral("other"));
+        tabs.resize(400, 200);
+        tabs.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    }
+    void offScreen() { tabs.setCurrentWidget(other); }
+    void onScreen() { tabs.setCurrentWidget(pane); }
+    void append(int from, int count)
+    {
+        for (int i = from; i < from + count; ++i)
+            views.append(id, "line " + std::to_string(i));
+        pane->viewChanged();
+    }
+    QStringList expected() const
+    {
+        QStringList out;
+        for (const auto& t : views.view(id).lines())
+            out << QString::fromStdString(t);
+        return out;
+    }
+    QStringList shown() const { return pane->toPlainText().split(QLatin1Char('\n')); }
+
+    const ViewId id = ViewId::Memo20m;
+    ViewModel views;
+    QTabWidget tabs;
+    SpotPane* pane = nullptr;  // owned by tabs
+    QWidget* other = new QWidget;
+};
+
+TEST_F(FollowFixture, OnScreenEveryChangeIsShownAtOnce)
+{
+    views.setCap(50);
+    append(0, 10);
+    EXPECT_TRUE(pane->upToDate());
+    EXPECT_EQ(shown(), expected());
+}
+
+TEST_F(FollowFixture, OffScreenNothingIsDrawnUntilThePaneComesBack)
+{
+    views.setCap(50);
+    append(0, 10);
+    offScreen();
+    append(10, 5);
+    EXPECT_FALSE(pane->upToDate());
+    EXPECT_EQ(pane->lineCount(), 10u) << "the pane still shows what it showed";
+    onScreen();
+    EXPECT_TRUE(pane->upToDate());
+    EXPECT_EQ(shown(), expected());
+    EXPECT_EQ(pane->lineCount(), 15u);
+}
+
+TEST_F(FollowFixture, CatchUpBringsAPaneOffScreenUpToDate)
+{
+    views.setCap(50);
+    offScreen();
+    append(0, 7);
+    EXPECT_EQ(pane->lineCount(), 0u);
+    pane->catchUp();
+    EXPECT_TRUE(pane->upToDate());
+    EXPECT_EQ(shown(), expected());
+    EXPECT_FALSE(pane->isVisible()) << "catching up does not bring the pane on screen";
+}
+
+TEST_F(FollowFixture, OffScreenASelectionAndAScrolledUpReaderSurviveAsOnScreen)
+{
+    views.setCap(300);
+    append(0, 200);
+    QScrollBar* bar = pane->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_TRUE(pane->selectRange(120, 0, 8));
+    bar->setValue(100);
+    const QString top = pane->cursorForPosition(QPoint(2, 2)).block().text();
+    offScreen();
+    append(200, 150);  // 49 lines trimmed from the top (the view keeps 301)
+    onScreen();
+    EXPECT_EQ(shown(), expected());
+    EXPECT_EQ(pane->cursorForPosition(QPoint(2, 2)).block().text(), top);
+    EXPECT_EQ(pane->textCursor().selectedText(), "line 120");
+    EXPECT_EQ(pane->textCursor().block().blockNumber(), 71);
+}
+
+TEST_F(FollowFixture, OffScreenAReaderAtTheBottomFollows)
+{
+    views.setCap(300);
+    append(0, 200);
+    QScrollBar* bar = pane->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    offScreen();
+    append(200, 60);
+    onScreen();
+    EXPECT_EQ(shown(), expected());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(pane->cursorForPosition(QPoint(2, pane->viewport()->height() - 2)).block().text(), "line 259");
+}
+
+TEST_F(FollowFixture, FallenBehindOffScreenTheTextIsLetGoAndBuiltAgainOnScreen)
+{
+    views.setCap(20);
+    append(0, 20);
+    offScreen();
+    append(20, 30);  // every line the pane shows is gone from the view
+    EXPECT_EQ(pane->document()->blockCount(), 1) << "the text is let go";
+    EXPECT_EQ(pane->lineCount(), 0u);
+    append(50, 3);
+    onScreen();
+    EXPECT_TRUE(pane->upToDate());
+    EXPECT_EQ(shown(), expected());
+    EXPECT_EQ(pane->lineCount(), 21u);
+    QScrollBar* bar = pane->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(FollowFixture, ShownWithTheWindowAroundIt)
+{
+    views.setCap(50);
+    tabs.hide();
+    append(0, 12);
+    EXPECT_EQ(pane->lineCount(), 0u);
+    tabs.show();
+    EXPECT_EQ(shown(), expected());
 }
 
 TEST(SpotPaneFont, EveryCharacterIsOneWidth)
