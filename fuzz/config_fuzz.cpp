@@ -3,12 +3,12 @@
 // the rules they made. The input is split into the three files at the first
 // two NUL bytes. Besides not crashing: the line cap is never negative, and
 // every view keeps within its bounds, whatever the files hold.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -31,17 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay.client.MenuItem2Click();
     replay.client.MenuItem6Click();
 
-    const korvane::ViewModel& views = replay.client.views();
-    if (views.cap() < 0)
-        std::abort();
-    const std::size_t most = std::max(static_cast<std::size_t>(views.cap()), korvane::kUncappedCeiling) + 1;
-    for (std::size_t v = 0; v < korvane::kViewCount; ++v) {
-        const korvane::SpotView& view = views.view(static_cast<korvane::ViewId>(v));
-        if (view.size() > most)
-            std::abort();
-        for (const std::string& entry : view.lines())
-            if (entry.size() > korvane::kMaxViewEntryBytes)
-                std::abort();
-    }
+    korvane::fuzz::require(replay.client.views().cap() >= 0);
+    korvane::fuzz::requireViewBounds(replay.client.views());
     return 0;
 }

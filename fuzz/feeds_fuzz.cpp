@@ -6,7 +6,6 @@
 // only ever concerns the line shown just before it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "app/text.h"
@@ -14,14 +13,11 @@
 #include "feeds/feedpoller.h"
 #include "feeds/gma.h"
 #include "feeds/sota.h"
+#include "fuzz/fuzz_checks.h"
 
 namespace {
 
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+using korvane::fuzz::require;
 
 struct CheckedEffects : korvane::FeedEffects {
     void appendWatch(korvane::Feed, const std::string& line) override

@@ -11,6 +11,7 @@
 
 #include "app/lineassembler.h"
 #include "app/views.h"
+#include "fuzz/fuzz_checks.h"
 #include "rbn/receive.h"
 #include "replay/replay.h"
 
@@ -40,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const korvane::RbnSpot spot = korvane::cutRbnSpot(stream);
     if (spot.line.size() > 120 || spot.call.size() > 11)
         std::abort();
-    for (std::size_t v = 0; v < korvane::kViewCount; ++v)
-        for (const std::string& entry : client.views().view(static_cast<korvane::ViewId>(v)).lines())
-            if (entry.size() > korvane::kMaxViewEntryBytes)
-                std::abort();
+    korvane::fuzz::requireViewBounds(client.views());
     if (!replay.errors.messages.empty())
         std::abort();
     return 0;

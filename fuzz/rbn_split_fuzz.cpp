@@ -19,6 +19,7 @@
 #include "app/catalogue.h"
 #include "app/lineassembler.h"
 #include "app/views.h"
+#include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
 
 namespace {
@@ -91,12 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
+    korvane::fuzz::requireViewBounds(one.client.views());
+    korvane::fuzz::requireViewBounds(pieces.client.views());
     for (std::size_t v = 0; v < korvane::kViewCount; ++v) {
         const auto id = static_cast<korvane::ViewId>(v);
-        for (const auto* client : {&one.client, &pieces.client})
-            for (const std::string& entry : client->views().view(id).lines())
-                if (entry.size() > korvane::kMaxViewEntryBytes)
-                    std::abort();
         if (id == korvane::ViewId::MemoProto || longRun)
             continue;
         if (one.client.views().view(id).lines() != pieces.client.views().view(id).lines())

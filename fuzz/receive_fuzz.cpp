@@ -15,6 +15,7 @@
 #include "app/lineassembler.h"
 #include "app/views.h"
 #include "cluster/receive.h"
+#include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
 
 namespace {
@@ -73,12 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     replay.client.TelnetEcho("sh/dx\r\n");
     replay.client.Button1Click(input.substr(0, 150));
+    korvane::fuzz::requireViewBounds(replay.client.views());
     for (std::size_t v = 0; v < korvane::kViewCount; ++v)
-        for (const std::string& entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines()) {
-            if (entry.size() > korvane::kMaxViewEntryBytes)
-                std::abort();
+        for (const std::string& entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines())
             if (entry.starts_with("DX de"))
                 checkSpot(entry);
-        }
     return 0;
 }

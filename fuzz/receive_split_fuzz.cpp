@@ -14,6 +14,7 @@
 
 #include "app/catalogue.h"
 #include "app/views.h"
+#include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
 
 namespace {
@@ -73,14 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < stream.size(); i += readSize)
         pieces.client.TelnetReceive(std::string_view(stream).substr(i, readSize));
 
+    korvane::fuzz::requireViewBounds(one.client.views());
+    korvane::fuzz::requireViewBounds(pieces.client.views());
     for (std::size_t v = 0; v < korvane::kViewCount; ++v) {
         const auto id = static_cast<korvane::ViewId>(v);
         // The Proto log traces each read and each run of spot lines in one
         // read, so it follows the read boundaries by design.
-        for (const auto* client : {&one.client, &pieces.client})
-            for (const std::string& entry : client->views().view(id).lines())
-                if (entry.size() > korvane::kMaxViewEntryBytes)
-                    std::abort();
         if (id == korvane::ViewId::MemoProto)
             continue;
         if (one.client.views().view(id).lines() != pieces.client.views().view(id).lines())
