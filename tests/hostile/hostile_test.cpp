@@ -27,6 +27,7 @@
 #include "app/qt/tests/windowfixture.h"
 #include "app/text.h"
 #include "cluster/qt/telnetconnection.h"
+#include "cluster/qt/tests/telnetbytes.h"
 #include "cluster/qt/tests/testserver.h"
 #include "feeds/qt/httpclient.h"
 #include "root/client.h"
@@ -142,14 +143,9 @@ std::string filler(char first)
     return s;
 }
 
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s += static_cast<char>(b);
-    return s;
-}
-constexpr int IAC = 255, SB = 250, SE = 240, WILL = 251, DO = 253;
+using test::bytes;
+using test::IAC;
+constexpr int SB = TELNET_SB, SE = TELNET_SE, WILL = TELNET_WILL, DO = TELNET_DO;
 
 // ---------------------------------------------------------------------------
 // The two telnet links of the window.

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/textfile.h"
+#include "cluster/qt/tests/telnetbytes.h"
 #include "cluster/qt/tests/testserver.h"
 #include "replay/fakes.h"
 #include "root/client.h"
@@ -28,15 +29,8 @@ namespace {
 
 using test::TestServer;
 
-std::string bytes(std::initializer_list<int> codes)
-{
-    std::string s;
-    for (int c : codes)
-        s += static_cast<char>(c);
-    return s;
-}
-
-constexpr int IAC = TELNET_IAC;
+using test::bytes;
+using test::IAC;
 
 const std::string kSpotA = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z\r\n";
 const std::string kSpotB = "DX de OH0M:      21044.0  K5OHY        WWFF KFF-2989                  1830Z\r\n";

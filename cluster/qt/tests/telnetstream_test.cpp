@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cluster/qt/tests/telnetbytes.h"
+
 namespace korvane {
 namespace {
 
-std::string bytes(std::initializer_list<int> codes)
-{
-    std::string s;
-    for (int c : codes)
-        s += static_cast<char>(c);
-    return s;
-}
-
-constexpr int IAC = TELNET_IAC;
+using test::bytes;
+using test::IAC;
 
 struct Fed {
     std::string text;
