@@ -440,10 +440,10 @@ void neverReads(Session& s, Outcome& out)
     out.more = std::to_string(s.server.sent / (1024 * 1024)) + " MiB sent before the drop";
 }
 
-// Bounds: the 10 MB case keeps its text in the view (at most 5000 lines) and
-// on screen; the others hold little beyond their buffers.
+// Bounds: of the 10 MB without a line end only the first 64 KiB are shown;
+// the others hold little beyond their buffers.
 const LinkCase kLinkCases[] = {
-    {"TenMegabytesWithoutLineEnd", Link::Cluster, 100, longTextWithoutLineEnd},
+    {"TenMegabytesWithoutLineEnd", Link::Cluster, 20, longTextWithoutLineEnd},
     {"HundredThousandCharacterLine", Link::Cluster, 40, oneLongLine},
     {"HundredThousandCharacterSpotLine", Link::Cluster, 40, oneLongSpotLine},
     {"NegotiationFlood", Link::Cluster, 40, negotiationFlood},
@@ -453,7 +453,7 @@ const LinkCase kLinkCases[] = {
     {"MidLineCloseThenReconnect", Link::Cluster, 20, midLineClose},
     {"TwoHundredConnectCycles", Link::Cluster, 30, connectCycles},
     {"NeverReadsOurAnswers", Link::Cluster, 40, neverReads},
-    {"RbnTenMegabytesWithoutLineEnd", Link::Rbn, 100, longTextWithoutLineEnd},
+    {"RbnTenMegabytesWithoutLineEnd", Link::Rbn, 20, longTextWithoutLineEnd},
     {"RbnNegotiationFlood", Link::Rbn, 40, negotiationFlood},
     {"RbnCompressionStart", Link::Rbn, 20, compressionStart},
     {"RbnLongSubnegotiation", Link::Rbn, 20, longSubnegotiation},
