@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/catalogue.h"
+#include "longtext.h"
 
 namespace korvane {
 namespace {
@@ -412,14 +413,14 @@ enum class Writer { Append, AppendUncapped, AppendToLast };
 struct EntryBoundCase {
     const char* name;
     Writer writer;
-    std::string before;
-    std::string text;
-    std::string expected;  // the last entry afterwards
+    test::LongText before;
+    test::LongText text;
+    test::LongText expected;  // the last entry afterwards
 };
 
 std::ostream& operator<<(std::ostream& os, const EntryBoundCase& c) { return os << c.name; }
 
-std::string xs(std::size_t n) { return std::string(n, 'x'); }
+test::LongText xs(std::size_t n) { return test::LongText::repeat(n, "x"); }
 
 const EntryBoundCase kEntryBoundCases[] = {
     {"AppendExactlyAtTheBound", Writer::Append, "", xs(kMaxViewEntryBytes), xs(kMaxViewEntryBytes)},
@@ -450,30 +451,33 @@ class EntryBound : public ::testing::TestWithParam<EntryBoundCase> {};
 TEST_P(EntryBound, NoEntryEverHoldsMoreThanTheBound)
 {
     const EntryBoundCase& c = GetParam();
+    const std::string before = c.before.build();
+    const std::string text = c.text.build();
+    const std::string expected = c.expected.build();
     ViewModel m;
     m.setCap(10);
-    if (!c.before.empty())
-        m.append(ViewId::MemoRBNAll, c.before);
+    if (!before.empty())
+        m.append(ViewId::MemoRBNAll, before);
     const std::uint64_t extendedBefore = m.view(ViewId::MemoRBNAll).extendedTotal();
     switch (c.writer) {
     case Writer::Append:
-        m.append(ViewId::MemoRBNAll, c.text);
+        m.append(ViewId::MemoRBNAll, text);
         break;
     case Writer::AppendUncapped:
-        m.appendUncapped(ViewId::MemoRBNAll, c.text);
+        m.appendUncapped(ViewId::MemoRBNAll, text);
         break;
     case Writer::AppendToLast:
-        m.appendToLast(ViewId::MemoRBNAll, c.text);
+        m.appendToLast(ViewId::MemoRBNAll, text);
         break;
     }
     const auto& lines = m.view(ViewId::MemoRBNAll).lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().size(), c.expected.size());
-    EXPECT_TRUE(lines.back() == c.expected);
+    EXPECT_EQ(lines.back().size(), expected.size());
+    EXPECT_TRUE(lines.back() == expected);
     for (const auto& l : lines)
         EXPECT_LE(l.size(), kMaxViewEntryBytes);
     // A full entry that takes nothing more is no change.
-    if (c.writer == Writer::AppendToLast && c.before.size() == kMaxViewEntryBytes) {
+    if (c.writer == Writer::AppendToLast && before.size() == kMaxViewEntryBytes) {
         EXPECT_EQ(m.view(ViewId::MemoRBNAll).extendedTotal(), extendedBefore);
     }
 }

@@ -15,6 +15,7 @@
 #include "app/views.h"
 #include "cluster/bands.h"
 #include "cluster/receive.h"
+#include "longtext.h"
 #include "rbn/receive.h"
 #include "support.h"
 
@@ -23,16 +24,18 @@ namespace {
 
 enum class Link { Cluster, Rbn };
 
+using test::LongText;
+
 struct Step {
     enum Kind { Read, Connect } kind = Read;
-    std::string text;
+    LongText text;
     std::size_t readSize = 0;  // 0: the whole text in one read
 };
 
-Step read(std::string text, std::size_t readSize = 0) { return {Step::Read, std::move(text), readSize}; }
+Step read(LongText text, std::size_t readSize = 0) { return {Step::Read, std::move(text), readSize}; }
 Step connect() { return {Step::Connect, {}, 0}; }
 
-std::string xs(std::size_t n) { return std::string(n, 'x'); }
+LongText xs(std::size_t n) { return LongText::repeat(n, "x"); }
 
 constexpr std::size_t kRun = LineAssembler::kMaxRun;
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -47,7 +50,7 @@ struct LongRunCase {
     std::vector<Step> steps;
     std::size_t shownX;       // 'x' bytes shown in the connection's view
     int traces;               // trace lines in the Proto log
-    std::string entry;        // an entry the connection's view must hold (empty: none)
+    LongText entry;           // an entry the connection's view must hold (empty: none)
     bool spotRouted = false;  // entry is a spot line that reaches its band view
 };
 
@@ -111,6 +114,7 @@ class LongRun : public ::testing::TestWithParam<LongRunCase> {};
 TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
 {
     const LongRunCase& c = GetParam();
+    const std::string entry = c.entry.build();
     test::Harness h;
     h.basicDir();
     h.views().setCap(1000000);
@@ -124,9 +128,10 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
                 client.RBNTelnetConnect();
             continue;
         }
-        const std::size_t size = step.readSize == 0 ? step.text.size() : step.readSize;
-        for (std::size_t i = 0; i < step.text.size(); i += size) {
-            const std::string_view piece = std::string_view(step.text).substr(i, size);
+        const std::string text = step.text.build();
+        const std::size_t size = step.readSize == 0 ? text.size() : step.readSize;
+        for (std::size_t i = 0; i < text.size(); i += size) {
+            const std::string_view piece = std::string_view(text).substr(i, size);
             if (c.link == Link::Cluster)
                 client.TelnetReceive(piece);
             else
@@ -143,19 +148,19 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
     const auto& proto = h.lines(ViewId::MemoProto);
     EXPECT_EQ(std::count(proto.begin(), proto.end(), std::string(LineAssembler::kRunCutTrace)), c.traces);
 
-    if (!c.entry.empty()) {
+    if (!entry.empty()) {
         const auto& lines = h.lines(main);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), c.entry), lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), entry), lines.end());
     }
     if (c.spotRouted) {
         const BandRow* band = nullptr;
         if (c.link == Link::Cluster)
-            band = bandOf(cutSpot(c.entry).kHz);
+            band = bandOf(cutSpot(entry).kHz);
         else
-            band = bandOf(cutRbnSpot(c.entry).kHz);
+            band = bandOf(cutRbnSpot(entry).kHz);
         ASSERT_NE(band, nullptr);
         const ViewId bandView = c.link == Link::Cluster ? band->clusterView : *band->rbnView;
-        EXPECT_EQ(h.linesOf(bandView), std::vector<std::string>{c.entry});
+        EXPECT_EQ(h.linesOf(bandView), std::vector<std::string>{entry});
     }
 
     for (std::size_t v = 0; v < kViewCount; ++v)
@@ -176,7 +181,7 @@ TEST(LongRunTrace, NotWrittenWhileProtoIsHidden)
     h.client().FormShow();
     ASSERT_FALSE(h.views().protoShown());
     const std::vector<std::string> protoBefore = h.linesOf(ViewId::MemoProto);
-    h.client().TelnetReceive(xs(kMiB));
+    h.client().TelnetReceive(xs(kMiB).build());
     EXPECT_EQ(h.linesOf(ViewId::MemoProto), protoBefore);
     std::size_t shown = 0;
     for (const std::string& entry : h.lines(ViewId::MemoDX))
