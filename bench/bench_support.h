@@ -2,12 +2,14 @@
 
 // What the benchmarks share: a client on ports that do nothing, and the
 // fixture files of the source tree.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "app/textfile.h"
 #include "root/client.h"
 
 namespace korvane::bench {
@@ -76,6 +78,25 @@ inline std::string sourceFile(const char* relative)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The lines of a fixture file, CR LF ended, repeated `rounds` times: a
+// session of real lines as a server sends them.
+inline std::string repeatedSession(const char* relative, int rounds)
+{
+    const std::string file = sourceFile(relative);
+    std::string wire;
+    for (int round = 0; round < rounds; ++round)
+        for (std::string_view line : splitLines(file)) {
+            wire += line;
+            wire += "\r\n";
+        }
+    return wire;
+}
+
+inline std::size_t lineCount(std::string_view s)
+{
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
 }
 
 }  // namespace korvane::bench

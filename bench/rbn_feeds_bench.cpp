@@ -3,10 +3,9 @@
 // the feeds send (a few hundred spots).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "app/textfile.h"
 #include "bench_support.h"
 #include "feeds/feedspot.h"
 #include "feeds/gma.h"
@@ -19,20 +18,11 @@ namespace {
 // The real RBN lines of the tests, CR LF ended, repeated to about 3000 lines.
 const std::string& rbnSession()
 {
-    static const std::string text = [] {
-        const std::string file = bench::sourceFile("rbn/tests/data/rbn-spots.txt");
-        std::string wire;
-        for (int round = 0; round < 120; ++round)
-            for (std::string_view line : splitLines(file)) {
-                wire += line;
-                wire += "\r\n";
-            }
-        return wire;
-    }();
+    static const std::string text = bench::repeatedSession("rbn/tests/data/rbn-spots.txt", 120);
     return text;
 }
 
-std::size_t lineCount(std::string_view s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+using bench::lineCount;
 
 // Arg: 1 with the Proto page shown, 0 hidden. Every line is routed to its band
 // view and checked against the watched calls: the flood limit is above the
@@ -77,48 +67,36 @@ std::string repeated(const char* fixture, int copies, std::string_view open = {}
     return all;
 }
 
-void BM_SotaJsonAnswer(benchmark::State& state)
+// Reads the body with the reader and makes each spot's watch line.
+template <typename Read, typename Line>
+void readFeed(benchmark::State& state, const std::string& body, Read read, Line line)
 {
-    const std::string body = repeated("feeds/tests/data/sota.json", 50, "[", "]");
     std::size_t spots = 0;
     for (auto _ : state) {
-        const auto read = readSotaAnswer(body);
-        for (const FeedSpot& s : read)
-            benchmark::DoNotOptimize(WatchLine(s));
-        spots += read.size();
+        const std::vector<FeedSpot> got = read(body);
+        for (const FeedSpot& s : got)
+            benchmark::DoNotOptimize(line(s));
+        spots += got.size();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(spots));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
+void BM_SotaJsonAnswer(benchmark::State& state)
+{
+    readFeed(state, repeated("feeds/tests/data/sota.json", 50, "[", "]"), readSotaAnswer, WatchLine);
 }
 BENCHMARK(BM_SotaJsonAnswer)->Unit(benchmark::kMicrosecond);
 
 void BM_SotaPage(benchmark::State& state)
 {
-    const std::string body = repeated("feeds/tests/data/sota_page.html", 50);
-    std::size_t spots = 0;
-    for (auto _ : state) {
-        const auto read = readSotaAnswer(body);
-        for (const FeedSpot& s : read)
-            benchmark::DoNotOptimize(WatchLine(s));
-        spots += read.size();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(spots));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+    readFeed(state, repeated("feeds/tests/data/sota_page.html", 50), readSotaAnswer, WatchLine);
 }
 BENCHMARK(BM_SotaPage)->Unit(benchmark::kMicrosecond);
 
 void BM_GmaFile(benchmark::State& state)
 {
-    const std::string body = repeated("feeds/tests/data/gma_spots.csv", 50);
-    std::size_t spots = 0;
-    for (auto _ : state) {
-        const auto read = readGmaFile(body);
-        for (const FeedSpot& s : read)
-            benchmark::DoNotOptimize(gmaWatchLine(s));
-        spots += read.size();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(spots));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+    readFeed(state, repeated("feeds/tests/data/gma_spots.csv", 50), readGmaFile, gmaWatchLine);
 }
 BENCHMARK(BM_GmaFile)->Unit(benchmark::kMicrosecond);
 

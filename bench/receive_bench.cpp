@@ -18,20 +18,11 @@ namespace {
 // of about 3000 lines.
 const std::string& session()
 {
-    static const std::string text = [] {
-        const std::string file = bench::sourceFile("cluster/tests/data/cluster-spots.txt");
-        std::string wire;
-        for (int round = 0; round < 54; ++round)
-            for (std::string_view line : splitLines(file)) {
-                wire += line;
-                wire += "\r\n";
-            }
-        return wire;
-    }();
+    static const std::string text = bench::repeatedSession("cluster/tests/data/cluster-spots.txt", 54);
     return text;
 }
 
-std::size_t lineCount(std::string_view s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+using bench::lineCount;
 
 void BM_TelnetReceive(benchmark::State& state)
 {
