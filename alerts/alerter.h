@@ -4,18 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "app/ports.h"
-#include "app/views.h"
+#include "base/ports.h"
 #include "config/alertcfg.h"
+#include "window/views.h"
 
 namespace korvane {
 
 // Where a spot that raises an alert came from.
 enum class AlertSource { WebFeed = 0, Cluster = 1, Rbn = 2 };
 
-// File names of the fixed cues.
-inline constexpr const char* kSoundConnected = "sound/connected.wav";
-inline constexpr const char* kSoundDisconnected = "sound/disconnected.wav";
+// File name of the spot cue.
 inline constexpr const char* kSoundDx = "sound/dx.wav";
 
 // Raises the alerts of every subsystem: the watched-call check, the category

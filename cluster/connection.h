@@ -1,62 +1,17 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
+#include <optional>
 
-#include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/serverbar.h"
-#include "app/views.h"
-#include "cluster/connectioncare.h"
+#include "telnet/link.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
-// Where the steps of one connection's care go: its port, its controls and
-// the view its status lines are written to.
-struct CareTarget {
-    Connection& connection;
-    ConnectionControls& controls;
-    Files& files;
-    ViewModel& views;
-    Alerter& alerter;
-    std::function<void(std::string)> status;
-};
-
-// Carries out one step in its order: close, the event's ordinary line (when
-// the step wants it), the care's own lines and Proto lines, the look, the
-// cues (whatever the mute toggles say), the sends and the connect to the
-// care's host. Without care every event is a plain step: its line, its look
-// and its cue.
-void applyCareStep(const CareTarget& target, const CareStep& step, std::string_view ordinaryLine,
-                   const ConnectionCare& care);
-
-// The cluster connection's handlers: connecting to the selected host of the
-// server bar, disconnecting, and the connection's state events. The server
-// bar's "DXC" controls follow the state.
-class ClusterConnection {
-public:
-    ClusterConnection(ViewModel& views, Connection& connection, Files& files, ServerBar& bar, Alerter& alerter)
-        : views_(views), connection_(connection), files_(files), bar_(bar), alerter_(alerter)
-    {
-    }
-
-    // Connect DXC; asked is called with the host and port right after the
-    // connect was asked of the port.
-    void MenuItem6Click(const std::function<void(const std::string& host, int port)>& asked = {});
-    void MenuItem7Click();  // Disconnect DXC
-    // One step of the care of this connection; ordinaryLine is the event's
-    // own status line ("Connected!", "Disconnected!", the error text).
-    void apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care);
-
-private:
-    void status(std::string text);
-
-    ViewModel& views_;
-    Connection& connection_;
-    Files& files_;
-    ServerBar& bar_;
-    Alerter& alerter_;
-};
+// Where "Connect DXC" connects to: the selected entry of the server list,
+// "host:port". Writes the entry's index and the entry into the Proto log on
+// the way; without a selected entry it says so in the DX view and gives
+// nullopt. Throws RunError when the port is no whole number.
+std::optional<LinkTarget> clusterTarget(ViewModel& views, const ServerBar& bar);
 
 }  // namespace korvane

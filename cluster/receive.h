@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/lineassembler.h"
-#include "app/serverbar.h"
-#include "app/text.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
+#include "base/text.h"
+#include "telnet/link.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -38,7 +39,7 @@ LineKind lineKindOf(std::string_view line);
 bool mayBecomeHeadLine(std::string_view text);
 
 // The receive side of the cluster connection.
-class ClusterReceiver {
+class ClusterReceiver : public LinkReceiver {
 public:
     ClusterReceiver(ViewModel& views, ClusterRouter& router, ServerBar& bar)
         : views_(views), router_(router), bar_(bar), lines_(mayBecomeHeadLine)
@@ -47,7 +48,7 @@ public:
 
     // One data-received event with the bytes of that read (telnet commands
     // already removed). Also run by the TEST page with a pending test line.
-    void TelnetReceive(std::string_view received);
+    void receive(std::string_view received) override;
 
     // The local echo of what the user sent. It is handled like a read of its
     // own, so it never joins a line the cluster is still sending.
@@ -62,10 +63,10 @@ public:
 
     // A new connection starts a new stream: what was kept of the last one
     // (part of a line, a CR awaiting its LF) is dropped.
-    void newStream() { lines_.newStream(); }
+    void newStream() override { lines_.newStream(); }
 
     // The hidden TEST page's line (at most 100 characters), handled by the
-    // next TelnetReceive in place of a read.
+    // next receive in place of a read.
     void setTestLine(std::string line) { testLine_ = std::move(line); }
     const std::string& testLine() const { return testLine_; }
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 

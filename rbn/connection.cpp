@@ -1,7 +1,7 @@
 #include "rbn/connection.h"
 
-#include "app/errors.h"
-#include "app/text.h"
+#include "base/errors.h"
+#include "base/text.h"
 
 namespace korvane {
 
@@ -46,34 +46,11 @@ RbnAddress parseRbnHost(std::string_view value)
     return a;
 }
 
-// The controls take the connected look at once; the outcome of the connect
-// comes later as the connect or the error event.
-void RbnConnection::MenuItem4Click(const std::function<void(const std::string& host, int port)>& asked)
+LinkTarget rbnTarget(ViewModel& views, std::string_view rbnhost)
 {
-    views_.addMemoProto("*** connect to Reverse beacon Net");
-    const RbnAddress address = parseRbnHost(settings_.rbnhost);
-    connection_.connectTo(address.host, address.port);
-    if (asked)
-        asked(address.host, address.port);
-    views_.addMemoProto("*** connect RBN");
-    views_.addMemoRBNAll("*** connect RBN");
-    bar_.rbn.showConnected(files_);
-}
-
-void RbnConnection::MenuItem5Click()
-{
-    if (connection_.isConnected()) {
-        connection_.disconnect();
-        views_.addMemoRBNAll("Disconnected from server");
-    }
-    bar_.rbn.showDisconnected(files_);
-}
-
-void RbnConnection::apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care)
-{
-    applyCareStep({connection_, bar_.rbn, files_, views_, alerter_,
-                   [this](std::string t) { views_.addMemoRBNAll(std::move(t)); }},
-                  step, ordinaryLine, care);
+    views.addMemoProto("*** connect to Reverse beacon Net");
+    const RbnAddress address = parseRbnHost(rbnhost);
+    return LinkTarget{address.host, address.port, "*** connect RBN"};
 }
 
 }  // namespace korvane

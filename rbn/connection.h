@@ -3,12 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/serverbar.h"
-#include "app/views.h"
-#include "cluster/connection.h"
-#include "config/settings.h"
+#include "telnet/link.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -24,31 +20,8 @@ struct RbnAddress {
 // 65535.
 RbnAddress parseRbnHost(std::string_view value);
 
-// The RBN connection's handlers: connecting to the host of the rbnhost=
-// setting, disconnecting, and the connection's state events. The server bar's
-// "RBN" controls follow the state.
-class RbnConnection {
-public:
-    RbnConnection(ViewModel& views, Connection& connection, Files& files, ServerBar& bar, Alerter& alerter,
-                  const MainSettings& settings)
-        : views_(views), connection_(connection), files_(files), bar_(bar), alerter_(alerter), settings_(settings)
-    {
-    }
-
-    // Connect RBN; asked is called with the host and port right after the
-    // connect was asked of the port.
-    void MenuItem4Click(const std::function<void(const std::string& host, int port)>& asked = {});
-    void MenuItem5Click();  // Disconnect RBN
-    // One step of the care of this connection, its lines to the RBN view.
-    void apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care);
-
-private:
-    ViewModel& views_;
-    Connection& connection_;
-    Files& files_;
-    ServerBar& bar_;
-    Alerter& alerter_;
-    const MainSettings& settings_;
-};
+// Where "Connect RBN" connects to: the rbnhost= setting. Writes its Proto
+// line on the way; throws RunError on a bad port.
+LinkTarget rbnTarget(ViewModel& views, std::string_view rbnhost);
 
 }  // namespace korvane

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "alerts/alerter.h"
-#include "app/lineassembler.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
 #include "config/alertcfg.h"
 #include "config/settings.h"
+#include "telnet/link.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -31,15 +32,15 @@ RbnSpot cutRbnSpot(std::string_view line);
 // lines by frequency to the RBN band views and the watched-call check, the
 // flood limit (rbndxflood spot lines per read), the answers to show commands
 // into MemoInfo and the RBN spot cue.
-class RbnReceiver {
+class RbnReceiver : public LinkReceiver {
 public:
     RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig, Alerter& alerter);
 
     // One data-received event with the bytes of that read.
-    void RBNTelnetReceive(std::string_view received);
+    void receive(std::string_view received) override;
 
     // A new connection: what was kept of the last one is dropped.
-    void newStream()
+    void newStream() override
     {
         lines_.newStream();
         heldBack_ = 0;

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <exception>
 
-#include "app/errors.h"
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 
@@ -14,11 +14,17 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock)
     : ports_(ports), clock_(clock ? *clock : steadyClock_), http_(*this, ports.http),
       alerter_(ports.sound, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
-      clusterReceiver_(views_, clusterRouter_, bar_),
-      clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_),
-      rbnReceiver_(views_, settings_, alertConfig_, alerter_),
-      rbnConnection_(views_, ports.rbn, ports.files, bar_, alerter_, settings_),
-      webFeeds_(views_, alerter_, alertConfig_, settings_, http_), clusterCare_(clock_), rbnCare_(clock_)
+      clusterReceiver_(views_, clusterRouter_, bar_), rbnReceiver_(views_, settings_, alertConfig_, alerter_),
+      webFeeds_(views_, alerter_, alertConfig_, settings_, http_),
+      cluster_({ports.cluster, bar_.dxc, ports.files, views_, ports.sound, clusterReceiver_,
+                // Status lines grow the DX view past its cap until the next capped append trims it.
+                [this](std::string line) { views_.appendUncapped(ViewId::MemoDX, std::move(line)); },
+                [this] { return clusterTarget(views_, bar_); }},
+               clock_),
+      rbn_({ports.rbn, bar_.rbn, ports.files, views_, ports.sound, rbnReceiver_,
+            [this](std::string line) { views_.addMemoRBNAll(std::move(line)); },
+            [this] { return std::optional<LinkTarget>(rbnTarget(views_, settings_.rbnhost)); }},
+           clock_)
 {
 }
 
@@ -59,7 +65,7 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
     });
 }
 
-void Client::LoadIni()
+void Client::loadSettings()
 {
     const std::string text = readFileOrThrow(ports_.files, kSettingsFile);
     SettingsResult r = readSettings(text, settings_);
@@ -81,15 +87,13 @@ void Client::LoadIni()
     settings_ = std::move(r.settings);
     // The care takes what was read, also when a bad integer stopped the reading.
     const CareSettings care{settings_.login, settings_.loginCommands, settings_.reconnect, settings_.idle};
-    clusterConnection_.apply(clusterCare_.configure(care), {}, clusterCare_);
-    CareStep rbnStep = rbnCare_.configure(care);
-    rbnStep.protoLines.clear();  // the same refusals, logged once
-    rbnConnection_.apply(rbnStep, {}, rbnCare_);
+    cluster_.configure(care, true);
+    rbn_.configure(care, false);  // the same refusals, logged once
     bar_.hosts.insert(bar_.hosts.end(), r.hosts.begin(), r.hosts.end());
     if (r.error)
         throw RunError(*r.error);
 
-    LoadAlertCfg();
+    loadAlertConfig();
 
     bar_.hostIndex = bar_.hosts.empty() ? -1 : 0;
 
@@ -98,7 +102,7 @@ void Client::LoadIni()
     views_.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + settings_.gmaurl);
 }
 
-void Client::LoadAlertCfg()
+void Client::loadAlertConfig()
 {
     // Every load starts from all switches off: a line removed from the file
     // turns its switch off at the next reload.
@@ -110,7 +114,7 @@ void Client::LoadAlertCfg()
         views_.addMemoProto(std::move(line));
 }
 
-void Client::LoadPattern()
+void Client::loadPatterns()
 {
     rules_.clear();
     const std::string text = readFileOrThrow(ports_.files, kPatternFile);
@@ -120,7 +124,7 @@ void Client::LoadPattern()
         views_.addMemoProto(std::move(line));
 }
 
-void Client::FormShow()
+void Client::startUp()
 {
     guarded([this] {
         // The button pictures are files of the working directory; a missing
@@ -130,92 +134,57 @@ void Client::FormShow()
         clusterReceiver_.setInfoCapture(false);
         rbnReceiver_.setRbnInfoCapture(false);
         views_.hidePage(kTestPage);
-        LoadIni();
-        LoadPattern();
+        loadSettings();
+        loadPatterns();
         // The SOTA poll, then the GMA poll; their answers come later.
         webFeeds_.pollAtStartUp();
         bar_.hostsFocused = true;
     });
 }
 
-void Client::MenuItem2Click()
+void Client::reloadPatterns()
 {
     guarded([this] {
         rules_.clear();
-        LoadPattern();
+        loadPatterns();
         views_.appendUncapped(ViewId::MemoDX, "*** krpattern.cfg reloaded");
     });
 }
 
-void Client::MenuItem1Click()
+void Client::reloadAlertConfig()
 {
     guarded([this] {
         alertConfig_.watchedCalls.clear();
         alertConfig_.sotaRules.clear();
         alertConfig_.gmaRules.clear();
-        LoadAlertCfg();
+        loadAlertConfig();
         views_.appendUncapped(ViewId::MemoDX, "*** kralert.cfg reloaded");
     });
 }
 
-void Client::Timer1Timer()
+void Client::pollSota()
 {
-    guarded([this] { webFeeds_.Timer1Timer(); });
+    guarded([this] { webFeeds_.pollSota(); });
 }
 
-void Client::Timer2Timer()
+void Client::pollGma()
 {
-    guarded([this] { webFeeds_.Timer2Timer(); });
+    guarded([this] { webFeeds_.pollGma(); });
 }
 
-void Client::MenuItem6Click()
+void Client::connect(LinkId id)
 {
-    guarded([this] {
-        clusterConnection_.MenuItem6Click([this](const std::string& host, int port) {
-            clusterConnection_.apply(clusterCare_.onUserConnect(host, port), {}, clusterCare_);
-        });
-    });
+    guarded([this, id] { link(id).connect(); });
 }
 
-void Client::MenuItem7Click()
+void Client::disconnect(LinkId id)
 {
-    guarded([this] {
-        clusterConnection_.apply(clusterCare_.onUserDisconnect(), {}, clusterCare_);
-        clusterConnection_.MenuItem7Click();
-    });
+    guarded([this, id] { link(id).disconnect(); });
 }
 
-void Client::BitBtn1Click()
+void Client::linkButtonClicked(LinkId id)
 {
-    if (bar_.dxc.clickConnects)
-        MenuItem6Click();
-    else
-        MenuItem7Click();
-}
-
-void Client::BitBtn2Click()
-{
-    if (bar_.rbn.clickConnects)
-        MenuItem4Click();
-    else
-        MenuItem5Click();
-}
-
-void Client::MenuItem4Click()
-{
-    guarded([this] {
-        rbnConnection_.MenuItem4Click([this](const std::string& host, int port) {
-            rbnConnection_.apply(rbnCare_.onUserConnect(host, port), {}, rbnCare_);
-        });
-    });
-}
-
-void Client::MenuItem5Click()
-{
-    guarded([this] {
-        rbnConnection_.apply(rbnCare_.onUserDisconnect(), {}, rbnCare_);
-        rbnConnection_.MenuItem5Click();
-    });
+    guarded([this, id] { link(id).buttonClicked(); });
 }
 
 void Client::hostSelected(int index)
@@ -223,20 +192,20 @@ void Client::hostSelected(int index)
     const bool changed = index != bar_.hostIndex;
     bar_.hostIndex = index;
     if (changed)
-        guarded([this] { clusterConnection_.apply(clusterCare_.onHostChanged(), {}, clusterCare_); });
+        guarded([this] { cluster_.hostChanged(); });
 }
 
 void Client::careTick()
 {
     const std::int64_t now = clock_.now();
-    guarded([this, now] { clusterConnection_.apply(clusterCare_.onTick(now), {}, clusterCare_); });
-    guarded([this, now] { rbnConnection_.apply(rbnCare_.onTick(now), {}, rbnCare_); });
+    for (LinkId id : kLinks)
+        guarded([this, id, now] { link(id).careTick(now); });
 }
 
 std::optional<std::int64_t> Client::nextCareDeadline() const
 {
-    const std::optional<std::int64_t> a = clusterCare_.nextDeadline();
-    const std::optional<std::int64_t> b = rbnCare_.nextDeadline();
+    const std::optional<std::int64_t> a = cluster_.nextCareDeadline();
+    const std::optional<std::int64_t> b = rbn_.nextCareDeadline();
     if (a && b)
         return std::min(*a, *b);
     return a ? a : b;
@@ -244,92 +213,54 @@ std::optional<std::int64_t> Client::nextCareDeadline() const
 
 void Client::windowClosing()
 {
-    guarded([this] { clusterConnection_.apply(clusterCare_.onWindowClosing(), {}, clusterCare_); });
-    guarded([this] { rbnConnection_.apply(rbnCare_.onWindowClosing(), {}, rbnCare_); });
+    for (LinkId id : kLinks)
+        guarded([this, id] { link(id).windowClosing(); });
 }
 
-void Client::TelnetConnect()
+void Client::onConnected(LinkId id)
 {
-    clusterReceiver_.newStream();
-    guarded([this] { clusterConnection_.apply(clusterCare_.onConnected(), "Connected!", clusterCare_); });
+    guarded([this, id] { link(id).onConnected(); });
 }
 
-void Client::TelnetDisconnect()
+void Client::onDisconnected(LinkId id)
 {
-    guarded([this] { clusterConnection_.apply(clusterCare_.onDisconnected(), "Disconnected!", clusterCare_); });
+    guarded([this, id] { link(id).onDisconnected(); });
 }
 
-void Client::TelnetError(std::string_view message)
+void Client::onError(LinkId id, std::string_view message)
 {
-    guarded([this, message] { clusterConnection_.apply(clusterCare_.onError(message), message, clusterCare_); });
+    guarded([this, id, message] { link(id).onError(message); });
 }
 
-void Client::TelnetReceive(std::string_view received)
+void Client::onText(LinkId id, std::string_view received)
 {
-    // The care sees the server's text only, never the local echo.
-    clusterCare_.setServerEchoes(ports_.cluster.serverEchoes());
-    clusterCare_.onReceived(received);
-    guarded([this, received] { clusterReceiver_.TelnetReceive(received); });
+    guarded([this, id, received] { link(id).onText(received); });
 }
 
-void Client::TelnetEcho(std::string_view echoed)
+void Client::onClusterEcho(std::string_view echoed)
 {
     guarded([this, echoed] { clusterReceiver_.localEcho(echoed); });
 }
 
-void Client::RBNTelnetConnect()
+void Client::sendCommand(std::string_view text)
 {
-    // Nothing of the last connection's text is kept for this one.
-    rbnReceiver_.newStream();
-    guarded([this] { rbnConnection_.apply(rbnCare_.onConnected(), "Connected!", rbnCare_); });
+    guarded([this, text] { link(views_.commandToCluster() ? LinkId::Cluster : LinkId::Rbn).sendCommand(text); });
 }
 
-void Client::RBNTelnetDisconnect()
-{
-    guarded([this] { rbnConnection_.apply(rbnCare_.onDisconnected(), "Disconnected!", rbnCare_); });
-}
-
-void Client::RBNTelnetError(std::string_view message)
-{
-    guarded([this, message] { rbnConnection_.apply(rbnCare_.onError(message), message, rbnCare_); });
-}
-
-void Client::RBNTelnetReceive(std::string_view received)
-{
-    rbnCare_.setServerEchoes(ports_.rbn.serverEchoes());
-    rbnCare_.onReceived(received);
-    guarded([this, received] { rbnReceiver_.RBNTelnetReceive(received); });
-}
-
-void Client::EditSendKeyPress(std::string_view text)
-{
-    guarded([this, text] {
-        std::string t(text);
-        t += "\r\n";
-        if (views_.commandToCluster()) {
-            clusterCare_.onUserSend();
-            ports_.cluster.send(t);
-        } else {
-            rbnCare_.onUserSend();
-            ports_.rbn.send(t);
-        }
-    });
-}
-
-void Client::Button1Click(std::string_view edit1)
+void Client::enterTestLine(std::string_view edit1)
 {
     std::string t(edit1);
     t += '\r';
     clusterReceiver_.setTestLine(std::string(cut(t, 100)));
-    TelnetReceive({});
+    guarded([this] { clusterReceiver_.receive({}); });
 }
 
-void Client::MenuItem9Click()
+void Client::openSotaMap()
 {
-    guarded([this] { carryOut(lookups::MenuItem9Click(lookups::lookupSettingsFrom(settings_))); });
+    guarded([this] { carryOut(lookups::openSotaMap(lookups::lookupSettingsFrom(settings_))); });
 }
 
-std::optional<lookups::Selection> Client::MemoDblClick(ViewId view, std::string_view text, int line, int column)
+std::optional<lookups::Selection> Client::doubleClicked(ViewId view, std::string_view text, int line, int column)
 {
     std::optional<lookups::Selection> shown;
     guarded([&] {

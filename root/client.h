@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/serverbar.h"
-#include "app/version.h"
-#include "app/views.h"
+#include "base/ports.h"
+#include "base/version.h"
 #include "cluster/connection.h"
-#include "cluster/connectioncare.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"
 #include "config/alertcfg.h"
@@ -23,6 +20,10 @@
 #include "rbn/connection.h"
 #include "rbn/receive.h"
 #include "refs/refs.h"
+#include "telnet/connectioncare.h"
+#include "telnet/link.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -53,61 +54,53 @@ public:
     bool guarded(const std::function<void()>& body);
 
     // The start-up sequence, run once when the window is first shown.
-    void FormShow();
+    void startUp();
 
     // Menus.
-    void MenuItem2Click();  // File > Reload Patterns
-    void MenuItem1Click();  // File > Reload Alert cfg
-    void MenuItem6Click();  // Connections > Connect DXC
-    void MenuItem7Click();  // Connections > Disconnect DXC
-    void BitBtn1Click();    // the "DXC" button: connect or disconnect
-    void MenuItem4Click();  // Connections > Connect RBN
-    void MenuItem5Click();  // Connections > Disconnect RBN
-    void BitBtn2Click();    // the "RBN" button: connect or disconnect
-    void MenuItem9Click();  // Web > SOTAmap
+    void reloadPatterns();     // File > Reload Patterns
+    void reloadAlertConfig();  // File > Reload Alert cfg
+    void openSotaMap();        // Web > SOTAmap
 
-    // The poll timers: the SOTA spot source (Timer1) and the GMA spot file
-    // (Timer2). A tick while that feed's answer is awaited is skipped.
-    void Timer1Timer();
-    void Timer2Timer();
+    // The two telnet links (cluster and RBN): the user's commands (the menu
+    // items and the server bar's buttons) and the connections' events.
+    Link& link(LinkId id) { return id == LinkId::Cluster ? cluster_ : rbn_; }
+    void connect(LinkId id);
+    void disconnect(LinkId id);
+    void linkButtonClicked(LinkId id);
+    void onConnected(LinkId id);
+    void onDisconnected(LinkId id);
+    void onError(LinkId id, std::string_view message);
+    void onText(LinkId id, std::string_view received);
+    // The local echo of what was sent on the cluster link.
+    void onClusterEcho(std::string_view echoed);
 
-    // The cluster connection's events.
-    void TelnetConnect();
-    void TelnetDisconnect();
-    void TelnetError(std::string_view message);
-    void TelnetReceive(std::string_view received);
-    // The local echo of what was sent on the cluster connection.
-    void TelnetEcho(std::string_view echoed);
+    // The poll timers: the SOTA spot source and the GMA spot file. A tick
+    // while that feed's answer is awaited is skipped.
+    void pollSota();
+    void pollGma();
 
-    // The RBN connection's events.
-    void RBNTelnetConnect();
-    void RBNTelnetDisconnect();
-    void RBNTelnetError(std::string_view message);
-    void RBNTelnetReceive(std::string_view received);
-
-    // The care of both connections: the shell arms one timer for
+    // The care of both links: the shell arms one timer for
     // nextCareDeadline() (in careClock() milliseconds) after every event and
     // calls careTick() when it fires. windowClosing() ends every care.
     void careTick();
     std::optional<std::int64_t> nextCareDeadline() const;
     void windowClosing();
     const ConnectionCare::Clock& careClock() const { return clock_; }
-    ConnectionCare& clusterCare() { return clusterCare_; }
-    ConnectionCare& rbnCare() { return rbnCare_; }
 
-    // The command line: Enter sends text + CR LF to the cluster or the RBN.
-    void EditSendKeyPress(std::string_view text);
-    // The hidden TEST page's "OK" with the text of Edit1.
-    void Button1Click(std::string_view edit1);
+    // The command line: Enter sends text + CR LF to the cluster or the RBN,
+    // as the page selection says.
+    void sendCommand(std::string_view text);
+    // The hidden TEST page's "OK" with the text of its line.
+    void enterTestLine(std::string_view text);
 
-    // A double click on a screen line of a view (MemoDXDblClick,
-    // Memo160mDblClick, MemoIOTADblClick, MemoSOTAwatchDblClick, …): the
+    // A double click on a screen line of a view with a double-click
+    // action (a call view, IOTA, SOTA, GMA, SOTAwatch, Infos): the
     // line's text as shown, its line and the clicked character's column,
     // both from 1. Opens the page, sends the show command or writes the
     // notices, and returns the selection the view shows afterwards (also
     // when a later step failed); nullopt for a view without a double-click
     // action, whose selection stays as the pane made it.
-    std::optional<lookups::Selection> MemoDblClick(ViewId view, std::string_view text, int line, int column);
+    std::optional<lookups::Selection> doubleClicked(ViewId view, std::string_view text, int line, int column);
 
     // The server bar and the page controls.
     void hostSelected(int index);
@@ -136,19 +129,17 @@ public:
     ClusterRouter& clusterRouter() { return clusterRouter_; }
     ClusterReceiver& clusterReceiver() { return clusterReceiver_; }
     const ClusterReceiver& clusterReceiver() const { return clusterReceiver_; }
-    ClusterConnection& clusterConnection() { return clusterConnection_; }
     RbnReceiver& rbnReceiver() { return rbnReceiver_; }
     const RbnReceiver& rbnReceiver() const { return rbnReceiver_; }
-    RbnConnection& rbnConnection() { return rbnConnection_; }
     bool rbnInfoCapture() const { return rbnReceiver_.rbnInfoCapture(); }
     WebFeeds& webFeeds() { return webFeeds_; }
 
     // Loading the configuration files of the working directory. Each throws
     // RunError("File not found") when its file cannot be read, and the
     // invalid-integer message on a bad integer in korvane.cfg.
-    void LoadIni();       // korvane.cfg, then kralert.cfg; selects the first host
-    void LoadAlertCfg();  // kralert.cfg
-    void LoadPattern();   // krpattern.cfg
+    void loadSettings();     // korvane.cfg, then kralert.cfg; selects the first host
+    void loadAlertConfig();  // kralert.cfg
+    void loadPatterns();     // krpattern.cfg
 
 private:
     // The HTTP port handed to subsystems: every answer enters through enter().
@@ -189,12 +180,10 @@ private:
     References references_;
     ClusterRouter clusterRouter_;
     ClusterReceiver clusterReceiver_;
-    ClusterConnection clusterConnection_;
     RbnReceiver rbnReceiver_;
-    RbnConnection rbnConnection_;
     WebFeeds webFeeds_;
-    ConnectionCare clusterCare_;
-    ConnectionCare rbnCare_;
+    Link cluster_;
+    Link rbn_;
 };
 
 }  // namespace korvane

@@ -1,4 +1,5 @@
 #include "alerts/alerter.h"
+#include "telnet/link.h"
 
 #include <gtest/gtest.h>
 

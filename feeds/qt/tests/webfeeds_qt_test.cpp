@@ -9,10 +9,11 @@
 
 #include <memory>
 
-#include "app/qt/formmain.h"
 #include "feeds/gma.h"
 #include "feeds/qt/httpclient.h"
 #include "feeds/sota.h"
+#include "gui/application.h"
+#include "gui/mainwindow.h"
 #include "root/client.h"
 #include "support.h"
 
@@ -71,13 +72,13 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     int entered = 0;
     client.setMirrorRequest([&] { ++entered; });
 
-    client.FormShow();
+    client.startUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.size() == 1; }, 5000));
     EXPECT_EQ(server.paths[0], "/spots.php");
     // Ticks while the SOTA answer waits: skipped; the event loop runs on.
-    client.Timer1Timer();
+    client.pollSota();
     QTest::qWait(50);
-    client.Timer1Timer();
+    client.pollSota();
     QTest::qWait(200);
     EXPECT_EQ(server.paths, std::vector<std::string>{"/spots.php"});
     EXPECT_TRUE(client.webFeeds().poller(Feed::Sota).waiting());
@@ -91,7 +92,7 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     // The start-up's GMA poll follows the SOTA answer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.size() == 2; }, 5000));
     EXPECT_EQ(server.paths[1], "/gma_spots.csv");
-    client.Timer2Timer();  // GMA waits: skipped
+    client.pollGma();  // GMA waits: skipped
     const std::string file = test::readSourceFile("feeds/tests/data/gma_spots.csv");
     server.answer(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.views().view(ViewId::MemoGMAwatch).lines().size() > 1; }, 5000));
@@ -100,7 +101,7 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     EXPECT_EQ(server.paths.size(), 2u);
 
     // Free again: the next tick polls.
-    client.Timer1Timer();
+    client.pollSota();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.size() == 3; }, 5000));
     EXPECT_EQ(server.paths[2], "/spots.php");
     EXPECT_TRUE(h.replay.errors.messages.empty());
@@ -109,7 +110,8 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
 TEST(WebFeedsOverHttp, TheWindowsAdapterHasTheThirtySecondTimeOutAndTheFourMiBLimit)
 {
     QTemporaryDir dir;
-    TFormMain form(dir.path());
+    Application app(dir.path());
+    MainWindow form(app);
     const auto adapters = form.findChildren<QtHttpClient*>();
     ASSERT_EQ(adapters.size(), 1);
     EXPECT_EQ(adapters[0]->timeoutMs(), 30000);

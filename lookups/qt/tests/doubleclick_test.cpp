@@ -20,12 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/qt/formmain.h"
-#include "app/qt/spotpane.h"
-#include "app/views.h"
-#include "cluster/qt/tests/testserver.h"
+#include "gui/application.h"
+#include "gui/mainwindow.h"
+#include "gui/spotpane.h"
 #include "root/client.h"
+#include "telnet/qt/tests/testserver.h"
+#include "window/catalogue.h"
+#include "window/views.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -102,7 +103,7 @@ private:
 // A shown window after its start-up sequence, mirrored.
 class Window {
 public:
-    explicit Window(const ExampleDir& dir) : form(dir.path())
+    explicit Window(const ExampleDir& dir) : app(dir.path()), form(app)
     {
         form.show();
         started = QTest::qWaitFor([this] { return form.startedUp(); });
@@ -117,7 +118,7 @@ public:
     {
         const ViewSpec& spec = viewSpec(id);
         if (spec.group != Group::None)
-            form.pageControl(PageControl::PageControl2)->setCurrentWidget(form.page(pageOf(spec.group)));
+            form.pageControl(PageControl::Main)->setCurrentWidget(form.page(pageOf(spec.group)));
         form.pageControl(parentControl(pageOf(id)))->setCurrentWidget(form.page(pageOf(id)));
         form.mirror();
     }
@@ -143,7 +144,8 @@ public:
     }
     QString selected(ViewId id) { return pane(id)->textCursor().selectedText(); }
 
-    TFormMain form;
+    Application app;
+    MainWindow form;
     bool started = false;
 };
 
@@ -160,7 +162,7 @@ TEST(LookupsWindow, DoubleClickOnACallInTheDxViewOpensItsInformationPage)
     ExampleDir dir;
     Window w(dir);
     ASSERT_TRUE(w.started);
-    w.client().TelnetReceive(kSpot + "\r\n");
+    w.client().onText(LinkId::Cluster, kSpot + "\r\n");
     w.show(ViewId::MemoDX);
     const int line = w.lineHolding(ViewId::MemoDX, QStringLiteral("EA8/DL1ABC"));
     ASSERT_GE(line, 0);

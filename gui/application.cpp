@@ -1,0 +1,27 @@
+#include "gui/application.h"
+
+#include "alerts/qt/soundplayer.h"
+#include "base/textfile.h"
+#include "feeds/qt/httpclient.h"
+#include "gui/errorreport.h"
+#include "lookups/qt/addressopener.h"
+#include "root/client.h"
+#include "telnet/qt/telnetconnection.h"
+
+namespace korvane {
+
+Application::Application(const QString& workDir)
+    : workDir_(workDir), files_(std::make_unique<DiskFiles>(workDir.toStdString())),
+      cluster_(std::make_unique<TelnetConnection>(true)), rbn_(std::make_unique<TelnetConnection>(false)),
+      opener_(std::make_unique<QtAddressOpener>()), sound_(new QtSoundPlayer(&owner_)),
+      http_(new QtHttpClient(&owner_)), errors_(new QtErrorReport(&owner_))
+{
+    // Sounds are files of the working directory like everything else.
+    sound_->setBaseDirectory(workDir);
+    client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
+}
+
+// The core goes first: nothing of it may reach a port that is gone.
+Application::~Application() { client_.reset(); }
+
+}  // namespace korvane

@@ -1,0 +1,143 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "gui/application.h"
+#include "gui/demologin.h"
+#include "gui/mainwindow.h"
+
+// Both come from the build: the project's version and the installed place of
+// the example working directory.
+#ifndef KORVANE_VERSION
+#error "KORVANE_VERSION must be defined by the build"
+#endif
+#ifndef KORVANE_TEMPLATE_DIR
+#error "KORVANE_TEMPLATE_DIR must be defined by the build"
+#endif
+
+namespace {
+
+struct Options {
+    QCommandLineOption help;
+    QCommandLineOption version;
+    QCommandLineOption dir;
+};
+
+Options describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Korvane: a client for DX cluster, RBN and web spots."));
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption dir(QStringLiteral("dir"),
+                           QStringLiteral("Working directory with korvane.cfg and the data files."),
+                           QStringLiteral("DIR"));
+    parser.addOption(dir);
+    return {help, version, dir};
+}
+
+// What follows the options in --help.
+const char* const kHelpNotes = R"(
+Korvane runs in its working directory: the current directory, or DIR given
+with --dir. It reads there, and writes no files:
+  korvane.cfg    main settings: pages, station data, cluster servers
+  krpattern.cfg  pattern rules that sort spots into views
+  kralert.cfg    alert switches and watched calls
+  files/         reference data (IOTA file, wff.csv, rda_eng.txt)
+  sound/         WAV files (letters and digits, alert and connection sounds)
+  images/        green.bmp and red.bmp
+
+korvane-launch, installed beside korvane and used by the desktop entry, starts
+Korvane in $XDG_CONFIG_HOME/korvane (usually ~/.config/korvane). When that
+folder does not exist yet it is first filled with a copy of the example
+working directory:
+  )" KORVANE_TEMPLATE_DIR "\n";
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+}  // namespace
+
+// Options: --dir DIR runs in DIR (settings, data files, sounds, pictures);
+// --help and --version print and end before the window system is touched, so
+// they work without a display.
+// With KORVANE_SCREENSHOT=FILE in the environment the program saves a picture
+// of its window as FILE once the start-up has run (and
+// KORVANE_SCREENSHOT_DELAY seconds more, 0.5 when not set), and ends.
+// With KORVANE_DEMO_LOGIN=CALL it connects DXC and RBN by itself and logs in
+// as CALL (see gui/demologin.h; for the demo feed and the screenshot script).
+int main(int argc, char** argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
+
+    {
+        // Qt's own options (-platform, -style, -reverse, ...) are unknown to
+        // this first look; single-dash words are read as long options so
+        // that none of them passes for -h or -v. They are checked for real
+        // once the application exists.
+        QCommandLineParser early;
+        early.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        const Options options = describe(early);
+        early.parse(arguments(argc, argv));
+        if (early.isSet(options.version)) {
+            std::printf("Korvane %s\n", KORVANE_VERSION);
+            return 0;
+        }
+        if (early.isSet(options.help)) {
+            // The help text names the program as it was called.
+            const QCoreApplication app(argc, argv);
+            std::fputs(qPrintable(early.helpText()), stdout);
+            std::fputs(kHelpNotes, stdout);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
+
+    QCommandLineParser parser;
+    const Options options = describe(parser);
+    parser.process(app);
+    if (parser.isSet(options.dir) && !QDir::setCurrent(parser.value(options.dir))) {
+        std::fprintf(stderr, "korvane: cannot change to directory %s\n", qPrintable(parser.value(options.dir)));
+        return 2;
+    }
+
+    korvane::Application services;
+    korvane::MainWindow window(services);
+    window.show();
+
+    const QString demoCall = qEnvironmentVariable("KORVANE_DEMO_LOGIN").trimmed();
+    if (!demoCall.isEmpty()) {
+        auto* login = new korvane::DemoLogin(window, demoCall);
+        QObject::connect(&window, &korvane::MainWindow::startUpFinished, login, &korvane::DemoLogin::start);
+    }
+
+    const QString screenshot = qEnvironmentVariable("KORVANE_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        bool delayOk = false;
+        const double delay = qEnvironmentVariable("KORVANE_SCREENSHOT_DELAY").toDouble(&delayOk);
+        // At least half a second: the mirror and the first paint need a moment.
+        const int delayMs = delayOk && delay > 0.5 ? static_cast<int>(std::min(delay, 600.0) * 1000) : 500;
+        QObject::connect(&window, &korvane::MainWindow::startUpFinished, &window, [&window, screenshot, delayMs] {
+            QTimer::singleShot(delayMs, &window, [&window, screenshot] {
+                window.mirror();
+                if (!window.grab().save(screenshot))
+                    std::fprintf(stderr, "korvane: cannot save %s\n", qPrintable(screenshot));
+                QApplication::quit();
+            });
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,38 @@
+#include "spots/bands.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<BandRow, 16> kBands{{
+    {130, 140, "2200", ViewId::Memo2200m, std::nullopt},
+    {1000, 2000, "160", ViewId::Memo160m, ViewId::Memo160RBN},
+    {3000, 4000, "80", ViewId::Memo80m, ViewId::Memo80RBN},
+    {5000, 6000, "60", ViewId::Memo60m, ViewId::Memo60RBN},
+    {6999, 8000, "40", ViewId::Memo40m, ViewId::Memo40RBN},
+    {10000, 11000, "30", ViewId::Memo30m, ViewId::Memo30RBN},
+    {13999, 15000, "20", ViewId::Memo20m, ViewId::Memo20RBN},
+    {18000, 19000, "17", ViewId::Memo17m, ViewId::Memo17RBN},
+    {20999, 22000, "15", ViewId::Memo15m, ViewId::Memo15RBN},
+    {24500, 25500, "12", ViewId::Memo12m, ViewId::Memo12RBN},
+    {27999, 30000, "10", ViewId::Memo10m, ViewId::Memo10RBN},
+    {49000, 51000, "6M", ViewId::Memo6m, ViewId::Memo6RBN},
+    {69000, 71000, "4M", ViewId::Memo4m, std::nullopt},
+    {143000, 149000, "2M", ViewId::Memo2m, std::nullopt},
+    {420000, 450000, "70CM", ViewId::Memo70cm, std::nullopt},
+    {450000, kNoUpperBound, "UHF", ViewId::MemoUHF, std::nullopt},
+}};
+
+}  // namespace
+
+const std::array<BandRow, 16>& bandTable() { return kBands; }
+
+const BandRow* bandOf(std::int32_t kHz)
+{
+    for (const auto& row : kBands)
+        if (kHz > row.above && (row.below == kNoUpperBound || kHz < row.below))
+            return &row;
+    return nullptr;
+}
+
+}  // namespace korvane

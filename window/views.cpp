@@ -1,0 +1,371 @@
+#include "window/views.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/text.h"
+
+namespace korvane {
+
+std::size_t SpotView::screenLines(std::string_view text)
+{
+    // CR LF, a lone CR and a lone LF each end a screen line. Every trimmed
+    // line goes through here, and nearly all hold no line end: the library's
+    // byte search finds that fastest.
+    const std::size_t size = text.size();
+    if (std::memchr(text.data(), '\n', size) == nullptr && std::memchr(text.data(), '\r', size) == nullptr)
+        return 1;
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+            ++n;
+    }
+    return n;
+}
+
+ViewModel::ViewModel()
+{
+    for (PageIndex p = 0; p < kPageCount; ++p) {
+        captions_[p] = std::string(startCaption(p));
+        visible_[p] = true;
+    }
+    selected_[static_cast<std::size_t>(PageControl::Main)] = pageOf(ViewId::MemoDX);
+    for (const auto& g : groupCatalogue()) {
+        // The first sub-page of each page control is the active one at start.
+        for (const auto& v : viewCatalogue())
+            if (v.group == g.group) {
+                selected_[static_cast<std::size_t>(g.control)] = pageOf(v.id);
+                break;
+            }
+    }
+}
+
+void ViewModel::changed(ViewId id)
+{
+    auto i = static_cast<std::size_t>(id);
+    if (!dirty_[i]) {
+        dirty_[i] = true;
+        dirtyList_.push_back(id);
+    }
+    const ViewSpec& spec = viewSpec(id);
+    if (spec.marker.empty())
+        return;
+    setCaption(pageOf(id), spec.marker);
+    if (spec.marksGroup)
+        setCaption(pageOf(spec.group), groupSpec(spec.group).marker);
+}
+
+namespace {
+
+// Views hold UTF-8: received bytes that are not valid UTF-8 are read as
+// Windows-1252 on their way in.
+void ensureUtf8(std::string& text) { makeWireUtf8(text); }
+
+// Whether a text holds a CR or LF, in one pass without early exit, which the
+// compiler does many bytes at a time.
+bool holdsLineEnd(std::string_view text)
+{
+    unsigned char found = 0;
+    for (char c : text)
+        found |= static_cast<unsigned char>(c == '\n') | static_cast<unsigned char>(c == '\r');
+    return found != 0;
+}
+
+// The longest UTF-8 sequence: bytes of received text past a bound plus this
+// cannot change how the bytes before the bound read.
+constexpr std::size_t kMaxSequenceBytes = 4;
+
+// Text as a view holds it: UTF-8, at most `room` bytes, cut at a character
+// boundary. Received bytes far past the bound are let go before the
+// conversion, which keeps a megabyte read cheap.
+void fitEntry(std::string& text, std::size_t room)
+{
+    if (text.size() > room + kMaxSequenceBytes)
+        text.resize(room + kMaxSequenceBytes);
+    ensureUtf8(text);
+    if (text.size() <= room)
+        return;
+    std::size_t end = room;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
+std::size_t screenLinesOf(std::string_view text) { return holdsLineEnd(text) ? SpotView::screenLines(text) : 1; }
+
+// Spot and trace lines are at most a few hundred bytes.
+constexpr std::size_t kSpareCapacityMax = 512;
+constexpr std::size_t kFetchAhead = 16;
+
+}  // namespace
+
+void SpotView::push(std::string text)
+{
+    const std::size_t n = screenLinesOf(text);
+    if (n > 1)
+        tall_.push_back({appendedTotal_, n});
+    lines_.push_back(std::move(text));
+    ++appendedTotal_;
+}
+
+void SpotView::popFront()
+{
+    const std::uint64_t number = appendedTotal_ - lines_.size();
+    if (!tall_.empty() && tall_.front().number == number) {
+        removedScreenLines_ += tall_.front().screenLines;
+        tall_.pop_front();
+    } else {
+        ++removedScreenLines_;
+    }
+    lines_.pop_front();
+}
+
+std::string ViewModel::trimForAppend(SpotView& v)
+{
+    std::string spare;
+    const auto cap = static_cast<std::size_t>(cap_);
+    while (v.lines_.size() > cap) {
+        // A full view reuses the storage of its oldest lines, which lie
+        // anywhere in memory: the one needed a few appends from now is
+        // fetched ahead.
+        if (v.lines_.size() > kFetchAhead)
+            __builtin_prefetch(v.lines_[kFetchAhead].data(), 1);
+        spare = std::move(v.lines_.front());
+        v.popFront();
+    }
+    // Only the storage of a usual line is kept: one of a long text would
+    // otherwise live on with every short line written into it.
+    if (spare.capacity() > kSpareCapacityMax)
+        return {};
+    spare.clear();
+    return spare;
+}
+
+void ViewModel::append(ViewId id, std::string text)
+{
+    fitEntry(text, kMaxViewEntryBytes);
+    SpotView& v = view(id);
+    trimForAppend(v);
+    v.push(std::move(text));
+    changed(id);
+}
+
+void ViewModel::appendJoined(ViewId id, std::initializer_list<std::string_view> pieces)
+{
+    SpotView& v = view(id);
+    std::string text = trimForAppend(v);
+    for (std::string_view piece : pieces)
+        text += piece;
+    fitEntry(text, kMaxViewEntryBytes);
+    v.push(std::move(text));
+    changed(id);
+}
+
+void ViewModel::appendUncapped(ViewId id, std::string text)
+{
+    fitEntry(text, kMaxViewEntryBytes);
+    SpotView& v = view(id);
+    const std::size_t ceiling = std::max(static_cast<std::size_t>(cap_), kUncappedCeiling);
+    while (v.lines_.size() > ceiling)
+        v.popFront();
+    v.push(std::move(text));
+    changed(id);
+}
+
+void ViewModel::appendToLast(ViewId id, std::string text)
+{
+    SpotView& v = view(id);
+    if (v.lines_.empty()) {
+        append(id, std::move(text));
+        return;
+    }
+    std::string& last = v.lines_.back();
+    const bool given = !text.empty();
+    fitEntry(text, kMaxViewEntryBytes - std::min(last.size(), kMaxViewEntryBytes));
+    if (given && text.empty())
+        return;  // the entry is full: nothing changes
+    last += text;
+    // The last text may have become taller.
+    if (holdsLineEnd(text)) {
+        const std::uint64_t number = v.appendedTotal_ - 1;
+        const std::size_t n = SpotView::screenLines(last);
+        if (!v.tall_.empty() && v.tall_.back().number == number)
+            v.tall_.back().screenLines = n;
+        else
+            v.tall_.push_back({number, n});
+    }
+    ++v.extendedTotal_;
+    changed(id);
+}
+
+void ViewModel::addMemoProto(std::string text)
+{
+    if (!protoShown())
+        return;
+    append(ViewId::MemoProto, std::move(text));
+}
+
+void ViewModel::addMemoProtoJoined(std::initializer_list<std::string_view> pieces)
+{
+    if (!protoShown())
+        return;
+    appendJoined(ViewId::MemoProto, pieces);
+}
+
+void ViewModel::addMemoRBNAll(std::string text) { append(ViewId::MemoRBNAll, std::move(text)); }
+
+void ViewModel::setCaption(PageIndex p, std::string_view caption)
+{
+    if (captions_[p] == caption)
+        return;
+    captions_[p] = std::string(caption);
+    pagesDirty_ = true;
+}
+
+void ViewModel::hidePage(PageIndex p)
+{
+    if (!visible_[p])
+        return;
+    visible_[p] = false;
+    pagesDirty_ = true;
+}
+
+void ViewModel::showCommandLine(bool shown)
+{
+    if (commandLineEnabled_ != shown || commandLineVisible_ != shown)
+        pagesDirty_ = true;
+    commandLineEnabled_ = shown;
+    commandLineVisible_ = shown;
+}
+
+void ViewModel::pageSelected(PageIndex p)
+{
+    if (p >= kPageCount)
+        return;
+    const PageControl parent = p < kViewCount ? parentControl(p) : PageControl::Main;
+    if (selected_[static_cast<std::size_t>(parent)] != p) {
+        selected_[static_cast<std::size_t>(parent)] = p;
+        pagesDirty_ = true;
+    }
+    if (p == kTestPage)
+        return;
+
+    if (p >= kGroupPageBase) {
+        const Group g = static_cast<Group>(p - kGroupPageBase + 1);
+        switch (g) {
+        case Group::Awards:
+            // Selecting "Awards" itself leaves its marker.
+            showCommandLine(false);
+            return;
+        case Group::RBN:
+            clearCaption(p);
+            showCommandLine(selectedPage(PageControl::Rbn) == pageOf(ViewId::MemoRBNAll));
+            commandToCluster_ = false;
+            return;
+        default:
+            clearCaption(p);
+            showCommandLine(false);
+            return;
+        }
+    }
+
+    const ViewId id = static_cast<ViewId>(p);
+    const ViewSpec& spec = viewSpec(id);
+    if (id == ViewId::MemoDX) {
+        showCommandLine(true);
+        commandToCluster_ = true;
+        return;
+    }
+    switch (spec.group) {
+    case Group::None:
+        clearCaption(p);
+        showCommandLine(false);
+        return;
+    case Group::Awards:
+        clearCaption(p);
+        if (id != ViewId::MemoProto)
+            clearCaption(pageOf(Group::Awards));
+        return;
+    case Group::HF:
+    case Group::VHF:
+        clearCaption(p);
+        clearCaption(pageOf(spec.group));
+        return;
+    case Group::WWV:
+        clearCaption(p);
+        return;
+    case Group::RBN:
+        clearCaption(pageOf(Group::RBN));
+        clearCaption(p);
+        if (id == ViewId::MemoRBNAll) {
+            showCommandLine(true);
+            commandToCluster_ = false;
+        } else {
+            showCommandLine(false);
+        }
+        return;
+    }
+}
+
+void ViewModel::entered(EnterTarget target)
+{
+    switch (target) {
+    case EnterTarget::Awards:
+        if (selectedPage(PageControl::Awards) == pageOf(ViewId::MemoIOTA))
+            clearCaption(pageOf(ViewId::MemoIOTA));
+        clearCaption(pageOf(Group::Awards));
+        return;
+    case EnterTarget::Hf:
+        if (selectedPage(PageControl::Hf) == pageOf(ViewId::Memo2200m))
+            clearCaption(pageOf(ViewId::Memo2200m));
+        clearCaption(pageOf(Group::HF));
+        return;
+    case EnterTarget::Vhf:
+        if (selectedPage(PageControl::Vhf) == pageOf(ViewId::Memo6m))
+            clearCaption(pageOf(ViewId::Memo6m));
+        clearCaption(pageOf(Group::VHF));
+        return;
+    case EnterTarget::Wwv:
+        clearCaption(pageOf(ViewId::MemoWWV));
+        return;
+    case EnterTarget::Rbn: {
+        clearCaption(pageOf(Group::RBN));
+        const PageIndex sel = selectedPage(PageControl::Rbn);
+        if (sel > pageOf(ViewId::MemoRBNAll) && sel <= pageOf(ViewId::Memo6RBN))
+            clearCaption(sel);
+        if (sel == pageOf(ViewId::MemoRBNAll)) {
+            showCommandLine(true);
+            commandToCluster_ = false;
+            clearCaption(sel);
+        } else {
+            showCommandLine(false);
+            commandToCluster_ = false;
+            addMemoRBNAll("FALSE");
+        }
+        return;
+    }
+    case EnterTarget::ProtoView:
+        clearCaption(pageOf(ViewId::MemoProto));
+        return;
+    case EnterTarget::Page15:
+        pageSelected(pageOf(ViewId::Memo15m));
+        return;
+    case EnterTarget::Page10:
+        pageSelected(pageOf(ViewId::Memo10m));
+        return;
+    }
+}
+
+ViewModel::Changes ViewModel::takeChanges()
+{
+    Changes c;
+    c.views.swap(dirtyList_);
+    for (ViewId id : c.views)
+        dirty_[static_cast<std::size_t>(id)] = false;
+    c.pages = pagesDirty_;
+    pagesDirty_ = false;
+    return c;
+}
+
+}  // namespace korvane
