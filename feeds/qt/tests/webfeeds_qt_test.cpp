@@ -13,7 +13,6 @@
 #include "feeds/qt/httpclient.h"
 #include "feeds/sota.h"
 #include "gui/application.h"
-#include "gui/mainwindow.h"
 #include "root/client.h"
 #include "support.h"
 
@@ -107,15 +106,12 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     EXPECT_TRUE(h.replay.errors.messages.empty());
 }
 
-TEST(WebFeedsOverHttp, TheWindowsAdapterHasTheThirtySecondTimeOutAndTheFourMiBLimit)
+TEST(WebFeedsOverHttp, TheProgramsAdapterHasTheThirtySecondTimeOutAndTheFourMiBLimit)
 {
     QTemporaryDir dir;
     Application app(dir.path());
-    MainWindow form(app);
-    const auto adapters = form.findChildren<QtHttpClient*>();
-    ASSERT_EQ(adapters.size(), 1);
-    EXPECT_EQ(adapters[0]->timeoutMs(), 30000);
-    EXPECT_EQ(adapters[0]->bodyLimit(), 4 * 1024 * 1024);
+    EXPECT_EQ(app.http().timeoutMs(), 30000);
+    EXPECT_EQ(app.http().bodyLimit(), 4 * 1024 * 1024);
 }
 
 }  // namespace
