@@ -304,9 +304,20 @@ void Client::RBNTelnetReceive(std::string_view received)
 void Client::EditSendKeyPress(std::string_view text)
 {
     guarded([this, text] {
+        const bool toCluster = views_.commandToCluster();
+        // A command typed while its link is down would vanish: say so in that
+        // link's view instead.
+        if (!(toCluster ? ports_.cluster : ports_.rbn).isConnected()) {
+            std::string notice = "*** not connected: " + std::string(text);
+            if (toCluster)
+                views_.appendUncapped(ViewId::MemoDX, std::move(notice));
+            else
+                views_.addMemoRBNAll(std::move(notice));
+            return;
+        }
         std::string t(text);
         t += "\r\n";
-        if (views_.commandToCluster()) {
+        if (toCluster) {
             clusterCare_.onUserSend();
             ports_.cluster.send(t);
         } else {

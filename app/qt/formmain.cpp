@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -88,6 +89,21 @@ std::optional<ViewModel::EnterTarget> enterTargetOf(PageControl c)
     return std::nullopt;
 }
 
+// A button picture as drawn: the colour of its bottom-left pixel is the
+// background, shown transparent so the corners take the window's colour in
+// any theme; a picture all of one colour is shown as it is.
+QPixmap buttonPicture(const QString& path)
+{
+    QPixmap pixmap(path);
+    if (pixmap.isNull())
+        return pixmap;
+    const QImage image = pixmap.toImage();
+    const QColor background = image.pixelColor(0, image.height() - 1);
+    if (image.pixelColor(image.width() / 2, image.height() / 2) != background)
+        pixmap.setMask(pixmap.createMaskFromColor(background, Qt::MaskInColor));
+    return pixmap;
+}
+
 }  // namespace
 
 TFormMain::TFormMain(const QString& workDir, QWidget* parent)
@@ -165,7 +181,7 @@ void TFormMain::setupMenus()
     menuItem4_ = action(conn, QStringLiteral("Connect RBN"), "MenuItem4", [this] { client_->MenuItem4Click(); });
     menuItem5_ = action(conn, QStringLiteral("Disconnect RBN"), "MenuItem5", [this] { client_->MenuItem5Click(); });
 
-    QMenu* web = menuBar()->addMenu(QStringLiteral("Web"));
+    QMenu* web = menuBar()->addMenu(QStringLiteral("&Web"));
     action(web, QStringLiteral("SOTAmap"), "MenuItem9", [this] { client_->MenuItem9Click(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -184,9 +200,16 @@ void TFormMain::setupMenus()
 QWidget* TFormMain::setupServerBar()
 {
     auto* bar = new QGroupBox(QStringLiteral("Server"), this);
+    bar->setObjectName(QStringLiteral("ServerBar"));
+    // A framed box with its caption set into the frame, whatever the style
+    // draws by default (some draw no frame, so the caption looked like a
+    // stray row above the controls).
+    bar->setStyleSheet(
+        QStringLiteral("QGroupBox#ServerBar { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.6em; }"
+                       "QGroupBox#ServerBar::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }"));
     bar->setFixedHeight(64);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 2, 8, 4);
+    row->setContentsMargins(8, 6, 8, 4);
 
     row->addWidget(new QLabel(QStringLiteral("Host:"), bar));
     hosts_ = new QComboBox(bar);
@@ -221,6 +244,15 @@ QWidget* TFormMain::setupServerBar()
         l->setTextFormat(Qt::PlainText);
         labels->addWidget(l);
     }
+    // The WCY figures keep their room while hidden, so nothing moves when
+    // the first bulletin shows them.
+    QSizePolicy keepRoom = panel1_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    panel1_->setSizePolicy(keepRoom);
+    const QFontMetrics metrics(label1_->font());
+    panel1_->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("wcy 00z:  k=00  a=000")),
+                                      metrics.horizontalAdvance(QStringLiteral("sfi=000   au=strong"))) +
+                             8);
     panel1_->hide();
     row->addWidget(panel1_);
 
@@ -228,6 +260,10 @@ QWidget* TFormMain::setupServerBar()
         auto* b = new QPushButton(QLatin1String(text), bar);
         b->setObjectName(QLatin1String(name));
         b->setCheckable(true);
+        // Down must be plain to see at a glance, in light and dark themes.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton:checked { background-color: palette(highlight); color: palette(highlighted-text); "
+            "font-weight: bold; border: 1px solid palette(dark); border-radius: 3px; padding: 2px 8px; }"));
         return b;
     };
     toggleBox1_ = toggle("ToggleBox1", "Mute All");
@@ -497,8 +533,13 @@ void TFormMain::mirrorSecretEntry()
 {
     // A server that takes over the echo is asking for a password: what the
     // user types then is neither shown nor kept for recall.
-    const TelnetConnection& target = client_->views().commandToCluster() ? *cluster_ : *rbn_;
+    const bool toCluster = client_->views().commandToCluster();
+    const TelnetConnection& target = toCluster ? *cluster_ : *rbn_;
     editSend_->setSecret(target.serverEchoes());
+    const QString placeholder = toCluster ? QStringLiteral("cluster command — Enter sends, ↑/↓ recall")
+                                          : QStringLiteral("RBN command — Enter sends, ↑/↓ recall");
+    if (editSend_->placeholderText() != placeholder)
+        editSend_->setPlaceholderText(placeholder);
 }
 
 void TFormMain::mirror()
@@ -561,7 +602,7 @@ void TFormMain::setPicture(QPushButton* button, const std::string& picture, std:
         return;
     shown = picture;
     const QString path = workDir_.isEmpty() ? qs(picture) : workDir_ + QLatin1Char('/') + qs(picture);
-    button->setIcon(picture.empty() ? QIcon() : QIcon(QPixmap(path)));
+    button->setIcon(picture.empty() ? QIcon() : QIcon(buttonPicture(path)));
 }
 
 void TFormMain::mirrorWindow()

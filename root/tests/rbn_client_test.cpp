@@ -46,6 +46,8 @@ TEST(RbnClient, CommandLineSendsToThePagesConnection)
     test::Harness h;
     h.basicDir();
     h.client().FormShow();
+    h.replay.cluster.connected = true;
+    h.replay.rbn.connected = true;
     h.client().pageSelected(pageOf(Group::RBN));
     h.client().pageSelected(pageOf(ViewId::MemoRBNAll));
     h.client().EditSendKeyPress("MM3NDH");
