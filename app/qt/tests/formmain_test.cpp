@@ -174,7 +174,7 @@ TEST(FormMainStartUp, MenusAsSpecified)
     const std::vector<std::pair<QString, QStringList>> expected{
         {"&File", {"Reload &Patterns", "&Reload Alert cfg", "E&xit"}},
         {"Co&nnections", {"Connect DXC", "Disconnect DXC", "Connect RBN", "Disconnect RBN"}},
-        {"Web", {"SOTAmap"}},
+        {"&Web", {"SOTAmap"}},  // with its keyboard mnemonic, as the other menus
         {"&Help", {"&About"}},
     };
     const auto menus = w.form.menuBar()->actions();
