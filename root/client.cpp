@@ -86,6 +86,7 @@ void Client::LoadIni()
     rbnStep.protoLines.clear();  // the same refusals, logged once
     rbnConnection_.apply(rbnStep, {}, rbnCare_);
     bar_.hosts.insert(bar_.hosts.end(), r.hosts.begin(), r.hosts.end());
+    showNotices(r.notices);
     if (r.error)
         throw RunError(*r.error);
 
@@ -108,6 +109,7 @@ void Client::LoadAlertCfg()
     alertConfig_ = std::move(r.config);
     for (std::string& line : r.log)
         views_.addMemoProto(std::move(line));
+    showNotices(r.notices);
 }
 
 void Client::LoadPattern()
@@ -118,6 +120,13 @@ void Client::LoadPattern()
     rules_ = std::move(r.rules);
     for (std::string& line : r.log)
         views_.addMemoProto(std::move(line));
+    showNotices(r.notices);
+}
+
+void Client::showNotices(const std::vector<std::string>& notices)
+{
+    for (const std::string& notice : notices)
+        views_.appendUncapped(ViewId::MemoDX, notice);
 }
 
 void Client::FormShow()

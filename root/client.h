@@ -145,12 +145,16 @@ public:
 
     // Loading the configuration files of the working directory. Each throws
     // RunError("File not found") when its file cannot be read, and the
-    // invalid-integer message on a bad integer in korvane.cfg.
+    // invalid-integer message after its file and line on a bad integer in
+    // korvane.cfg.
     void LoadIni();       // korvane.cfg, then kralert.cfg; selects the first host
     void LoadAlertCfg();  // kralert.cfg
     void LoadPattern();   // krpattern.cfg
 
 private:
+    // The settings files' notices of mistakes, into the DX view.
+    void showNotices(const std::vector<std::string>& notices);
+
     // The HTTP port handed to subsystems: every answer enters through enter().
     class EnteringHttp : public HttpClient {
     public:

@@ -641,7 +641,7 @@ TEST(FormMainErrors, MessageBytesShowAsCharacters)
                 "2\n");
     Window started(bad);
     ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
-    EXPECT_EQ(openBoxes().front()->text(), QString::fromUtf8("\"1\xC3\xA9"
+    EXPECT_EQ(openBoxes().front()->text(), QString::fromUtf8("korvane.cfg line 1: \"1\xC3\xA9"
                                                              "2\" is an invalid integer"));
 }
 
