@@ -10,15 +10,16 @@
 
 namespace korvane {
 
-Client::Client(Ports ports, const ConnectionCare::Clock* clock)
-    : ports_(ports), clock_(clock ? *clock : steadyClock_), http_(*this, ports.http),
-      alerter_(ports.sound, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_),
+Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock* wallClock)
+    : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
+      http_(*this, ports.http), sound_(*this, ports.sound), alerter_(sound_, views_, alertConfig_),
+      references_(views_, ports.files, ports.errors, settings_),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, bar_),
       clusterConnection_(views_, ports.cluster, ports.files, bar_, alerter_),
       rbnReceiver_(views_, settings_, alertConfig_, alerter_),
       rbnConnection_(views_, ports.rbn, ports.files, bar_, alerter_, settings_),
-      webFeeds_(views_, alerter_, alertConfig_, settings_, http_), clusterCare_(clock_), rbnCare_(clock_)
+      webFeeds_(views_, alerter_, alertConfig_, settings_, http_, wallClock_), clusterCare_(clock_), rbnCare_(clock_)
 {
 }
 
@@ -26,6 +27,37 @@ std::int64_t Client::SteadyClock::now() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::int64_t Client::SystemWallClock::utcSeconds() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Client::NotingSound::play(const std::string& file, bool wait)
+{
+    sound_.play(file, wait);
+    client_.noteSoundOutput();
+}
+
+void Client::noteSoundOutput()
+{
+    if (soundNoted_ || ports_.sound.outputAvailable())
+        return;
+    soundNoted_ = true;
+    views_.appendUncapped(ViewId::MemoDX, kNoSoundLine);
+}
+
+void Client::openFailed(const std::string& address, const std::string& reason)
+{
+    views_.appendUncapped(ViewId::MemoDX,
+                          "*** could not open " + address + ": " + (reason.empty() ? "no web browser found" : reason));
+}
+
+void Client::documentationMissing(const std::string& path)
+{
+    views_.appendUncapped(ViewId::MemoDX, "*** documentation not found: " + path);
 }
 
 bool Client::guarded(const std::function<void()>& body)
@@ -145,6 +177,8 @@ void Client::FormShow()
         webFeeds_.pollAtStartUp();
         bar_.hostsFocused = true;
     });
+    // Also after a step failed: the sounds stay silent all the same.
+    guarded([this] { noteSoundOutput(); });
 }
 
 void Client::MenuItem2Click()
@@ -367,7 +401,8 @@ std::optional<lookups::Selection> Client::MemoDblClick(ViewId view, std::string_
 void Client::carryOut(const lookups::LookupAction& action)
 {
     for (const std::string& address : action.open)
-        ports_.opener.open(address);
+        if (const OpenResult r = ports_.opener.open(address); !r.ok)
+            openFailed(address, r.reason);
     for (const std::string& command : action.toCluster)
         ports_.cluster.send(command);
     for (const std::string& command : action.toRbn)

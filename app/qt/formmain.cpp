@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "alerts/qt/soundplayer.h"
 #include "app/qt/commandline.h"
+#include "app/qt/documentation.h"
 #include "app/qt/errorreport.h"
 #include "app/qt/spotpane.h"
 #include "app/textfile.h"
@@ -185,16 +187,37 @@ void TFormMain::setupMenus()
     action(web, QStringLiteral("SOTAmap"), "MenuItem9", [this] { client_->MenuItem9Click(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    documentationFiles_ = documentationCandidates();
+    QAction* documentation = help->addAction(QStringLiteral("&Documentation"));
+    documentation->setObjectName(QStringLiteral("MenuItemDocumentation"));
+    connect(documentation, &QAction::triggered, this, &TFormMain::showDocumentation);
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("MenuItemAbout"));
     connect(about, &QAction::triggered, this, [this] {
-        auto* box =
-            new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
-                            QString::fromUtf8(Client::kCaption) + QStringLiteral("\nkorvane@users.noreply.invalid"),
-                            QMessageBox::Ok, this);
+        // The summary is the one of the AppStream metainfo.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
+                                    QString::fromUtf8(Client::kCaption) +
+                                        QStringLiteral("\n\nFollow DX cluster, RBN and web spots of amateur-radio "
+                                                       "stations.\n\nReleased under the MIT licence."),
+                                    QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
+}
+
+void TFormMain::showDocumentation()
+{
+    const QString file = findDocumentation(documentationFiles_);
+    if (file.isEmpty()) {
+        const std::string looked =
+            documentationFiles_.isEmpty() ? std::string() : documentationFiles_.last().toStdString();
+        handle([&] { client_->documentationMissing(looked); });
+        return;
+    }
+    // A local file, which the opener port (web pages only) never opens.
+    const OpenResult r = openOnDesktop(QUrl::fromLocalFile(file), file, "no program found to open it");
+    if (!r.ok)
+        handle([&] { client_->openFailed(file.toStdString(), r.reason); });
 }
 
 QWidget* TFormMain::setupServerBar()
@@ -579,6 +602,9 @@ void TFormMain::mirrorPages()
             control->setTabText(index, caption);
         if (control->isTabVisible(index) != views.pageVisible(p))
             control->setTabVisible(index, views.pageVisible(p));
+        const QString tip = qs(views.toolTip(p));
+        if (control->tabToolTip(index) != tip)
+            control->setTabToolTip(index, tip);
     }
     for (std::size_t c = 0; c < kPageControlCount; ++c) {
         QWidget* selected = pages_[views.selectedPage(static_cast<PageControl>(c))];

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -57,6 +58,10 @@ public:
     QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
     QWidget* page(PageIndex p) const { return pages_[p]; }
 
+    // Where Help > Documentation looks for the README, first found first;
+    // documentationCandidates() unless set.
+    void setDocumentationFiles(const QStringList& files) { documentationFiles_ = files; }
+
 signals:
     // The start-up sequence has run (whether or not a step failed).
     void startUpFinished();
@@ -67,6 +72,8 @@ protected:
 
 private:
     void setupMenus();
+    // Help > Documentation: the installed README in the desktop's viewer.
+    void showDocumentation();
     QWidget* setupServerBar();
     QTabWidget* setupPages();
     QWidget* makeViewPage(const ViewSpec& spec);
@@ -94,6 +101,7 @@ private:
     void onLineDoubleClicked(ViewId id, int line, int column, const QString& text);
 
     QString workDir_;
+    QStringList documentationFiles_;
     std::unique_ptr<DiskFiles> files_;
     std::unique_ptr<TelnetConnection> cluster_;
     std::unique_ptr<TelnetConnection> rbn_;

@@ -175,7 +175,7 @@ TEST(FormMainStartUp, MenusAsSpecified)
         {"&File", {"Reload &Patterns", "&Reload Alert cfg", "E&xit"}},
         {"Co&nnections", {"Connect DXC", "Disconnect DXC", "Connect RBN", "Disconnect RBN"}},
         {"&Web", {"SOTAmap"}},  // with its keyboard mnemonic, as the other menus
-        {"&Help", {"&About"}},
+        {"&Help", {"&Documentation", "&About"}},
     };
     const auto menus = w.form.menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
