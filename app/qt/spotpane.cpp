@@ -221,6 +221,10 @@ QString SpotPane::lineText(int line) const
     return document()->findBlockByNumber(line).text();
 }
 
+int SpotPane::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+int SpotPane::lastVisibleLine() const { return cursorForPosition(QPoint(0, viewport()->height() - 1)).blockNumber(); }
+
 bool SpotPane::selectRange(int line, int column, int length)
 {
     if (line < 0 || static_cast<std::size_t>(line) >= lines_ || column < 0 || length < 0)

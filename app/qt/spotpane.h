@@ -50,6 +50,10 @@ public:
     std::size_t lineCount() const { return lines_; }
     // The text of a screen line as shown; empty when there is no such line.
     QString lineText(int line) const;
+    // The screen lines at the top and at the bottom of the viewport, partly
+    // shown ones included (0 when the pane is empty).
+    int firstVisibleLine() const;
+    int lastVisibleLine() const;
 
     // Selects length characters of a screen line from column on (cut at the
     // line's end) and makes them visible; false, with the selection left as
