@@ -132,8 +132,7 @@ TEST_F(FollowOnX11, AViewScrolledUpKeepsItsPlace)
 {
     spots(0, 300);
     QScrollBar* bar = dx()->verticalScrollBar();
-    for (int i = 0; i < 5; ++i)
-        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->setValue(bar->value() - 140);
     const QString top = dx()->lineText(dx()->firstVisibleLine());
     ASSERT_FALSE(atEnd(dx()));
     select("TabSheet42");
