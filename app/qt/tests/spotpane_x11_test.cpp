@@ -1,7 +1,8 @@
 // The spot panes of the real window on a real X server with a window manager
-// (scripts/run-under-x): there, pages off screen are laid out only when they
-// come back, and the window's size is the window manager's to give. Skipped
-// on every other platform.
+// (scripts/run-under-x): there the laid-out lines and the font's line spacing
+// differ, so the scroll ranges a pane gets off screen and on screen disagree,
+// and the window's size is the window manager's to give. Skipped on every
+// other platform.
 #include "app/qt/spotpane.h"
 
 #include <QGuiApplication>
@@ -144,15 +145,24 @@ TEST_F(FollowOnX11, AViewScrolledUpKeepsItsPlace)
     EXPECT_FALSE(atEnd(dx()));
 }
 
+// Alerts come in while their page was never shown; a reader of the pane (a
+// lookup, the replay) may have brought it up to date off screen meanwhile.
 TEST_F(FollowOnX11, AlertsOpenedForTheFirstTimeAreAtTheirEnd)
 {
     ViewModel& views = w->client().views();
-    for (int i = 0; i < 300; ++i)
+    auto alert = [&](int i) {
         views.append(ViewId::MemoAlerts, "DX de K1ABC:     14025.0  DL" + std::to_string(i) +
-                                             "AB        CW            1200Z  alert for a long line of text");
+                                             "AB        CW            1200Z  " + std::string(120, 'x'));
+    };
+    for (int i = 0; i < 150; ++i)
+        alert(i);
+    settle();
+    auto* alerts = w->form.pane(ViewId::MemoAlerts);  // read off screen
+    ASSERT_FALSE(alerts->isVisible());
+    for (int i = 150; i < 300; ++i)
+        alert(i);
     settle();
     select("TabSheet42");
-    auto* alerts = w->child<SpotPane>("MemoAlerts");
     EXPECT_EQ(alerts->lineCount(), 300u);
     EXPECT_TRUE(atEnd(alerts)) << alerts->lastVisibleLine() << " of " << alerts->lineCount();
     views.append(ViewId::MemoAlerts, "one more");
