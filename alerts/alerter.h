@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/ports.h"
-#include "app/views.h"
+#include "base/ports.h"
 #include "config/alertcfg.h"
+#include "window/views.h"
 
 namespace korvane {
 

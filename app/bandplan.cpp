@@ -1,8 +1,8 @@
-#include "app/bandplan.h"
+#include "spots/bandplan.h"
 
 #include <array>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

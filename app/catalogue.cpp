@@ -1,4 +1,4 @@
-#include "app/catalogue.h"
+#include "window/catalogue.h"
 
 namespace korvane {
 
@@ -60,11 +60,11 @@ constexpr std::array<ViewSpec, kViewCount> kViews{{
 }};
 
 constexpr std::array<GroupSpec, 5> kGroups{{
-    {Group::Awards, "TabSheet18", "Awards", "*Awards", PageControl::PageControl1, "PageControl1"},
-    {Group::HF, "TabSheet19", "HF", "*HF", PageControl::PageControl3, "PageControl3"},
-    {Group::VHF, "TabSheet20", "VHF", "*VHF", PageControl::PageControl5, "PageControl5"},
-    {Group::WWV, "TabSheet31", "WWV", "*WWV", PageControl::PageControl4, "PageControl4"},
-    {Group::RBN, "TabSheet44", "RBN", "*RBN", PageControl::PageControl6, "PageControl6"},
+    {Group::Awards, "TabSheet18", "Awards", "*Awards", PageControl::Awards, "PageControl1"},
+    {Group::HF, "TabSheet19", "HF", "*HF", PageControl::Hf, "PageControl3"},
+    {Group::VHF, "TabSheet20", "VHF", "*VHF", PageControl::Vhf, "PageControl5"},
+    {Group::WWV, "TabSheet31", "WWV", "*WWV", PageControl::Wwv, "PageControl4"},
+    {Group::RBN, "TabSheet44", "RBN", "*RBN", PageControl::Rbn, "PageControl6"},
 }};
 
 constexpr std::array<PageIndex, 12> kMainPages{
@@ -117,7 +117,7 @@ PageControl parentControl(PageIndex p)
 {
     if (p < kViewCount && kViews[p].group != Group::None)
         return groupSpec(kViews[p].group).control;
-    return PageControl::PageControl2;
+    return PageControl::Main;
 }
 
 PageIndex pageByName(std::string_view name)
@@ -141,17 +141,17 @@ bool viewByName(std::string_view name, ViewId& out)
 std::string_view controlName(PageControl c)
 {
     switch (c) {
-    case PageControl::PageControl2:
+    case PageControl::Main:
         return "PageControl2";
-    case PageControl::PageControl1:
+    case PageControl::Awards:
         return "PageControl1";
-    case PageControl::PageControl3:
+    case PageControl::Hf:
         return "PageControl3";
-    case PageControl::PageControl5:
+    case PageControl::Vhf:
         return "PageControl5";
-    case PageControl::PageControl4:
+    case PageControl::Wwv:
         return "PageControl4";
-    case PageControl::PageControl6:
+    case PageControl::Rbn:
         return "PageControl6";
     }
     return {};

@@ -1,6 +1,6 @@
-#include "app/connectioncontrols.h"
+#include "window/connectioncontrols.h"
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
-#include "app/lineassembler.h"
+#include "base/lineassembler.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

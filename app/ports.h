@@ -12,7 +12,7 @@
 namespace korvane {
 
 // One telnet connection. The outcome of connectTo and everything received
-// come back later as events on the Client (TelnetConnect, TelnetReceive, …).
+// come back later as events on the Client (onClusterConnected, onClusterText, …).
 class Connection {
 public:
     virtual ~Connection() = default;

@@ -1,6 +1,6 @@
-#include "app/serverbar.h"
+#include "window/serverbar.h"
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 namespace korvane {
 
@@ -24,10 +24,10 @@ ServerBar::Changes ServerBar::takeChanges()
     Changes c;
     c.window = all || windowCaption != shown_.windowCaption || hostsFocused != shown_.hostsFocused;
     c.controls = all || dxc != shown_.dxc || rbn != shown_.rbn;
-    c.labels = all || label1 != shown_.label1 || label2 != shown_.label2 || panel1Visible != shown_.panel1Visible;
+    c.labels = all || wcyLine1 != shown_.wcyLine1 || wcyLine2 != shown_.wcyLine2 || wcyShown != shown_.wcyShown;
     c.hosts = all || hosts != shown_.hosts || hostIndex != shown_.hostIndex;
     if (c.any())
-        shown_ = Shown{hosts, hostIndex, label1, label2, panel1Visible, dxc, rbn, windowCaption, hostsFocused};
+        shown_ = Shown{hosts, hostIndex, wcyLine1, wcyLine2, wcyShown, dxc, rbn, windowCaption, hostsFocused};
     return c;
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/connectioncontrols.h"
-#include "app/ports.h"
+#include "base/ports.h"
+#include "window/connectioncontrols.h"
 
 namespace korvane {
 
@@ -16,9 +16,9 @@ class ServerBar {
 public:
     std::vector<std::string> hosts;
     int hostIndex = -1;
-    std::string label1;
-    std::string label2;
-    bool panel1Visible = false;
+    std::string wcyLine1;
+    std::string wcyLine2;
+    bool wcyShown = false;
     ConnectionControls dxc;  // "Connect DXC", "Disconnect DXC", BitBtn1
     ConnectionControls rbn;  // "Connect RBN", "Disconnect RBN", BitBtn2
     std::string windowCaption;
@@ -46,9 +46,9 @@ private:
     struct Shown {
         std::vector<std::string> hosts;
         int hostIndex = -1;
-        std::string label1;
-        std::string label2;
-        bool panel1Visible = false;
+        std::string wcyLine1;
+        std::string wcyLine2;
+        bool wcyShown = false;
         ConnectionControls dxc;
         ConnectionControls rbn;
         std::string windowCaption;

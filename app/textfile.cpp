@@ -1,12 +1,12 @@
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "app/errors.h"
-#include "app/text.h"
+#include "base/errors.h"
+#include "base/text.h"
 
 namespace korvane {
 

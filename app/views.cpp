@@ -1,9 +1,9 @@
-#include "app/views.h"
+#include "window/views.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 
@@ -30,7 +30,7 @@ ViewModel::ViewModel()
         captions_[p] = std::string(startCaption(p));
         visible_[p] = true;
     }
-    selected_[static_cast<std::size_t>(PageControl::PageControl2)] = pageOf(ViewId::MemoDX);
+    selected_[static_cast<std::size_t>(PageControl::Main)] = pageOf(ViewId::MemoDX);
     for (const auto& g : groupCatalogue()) {
         // The first sub-page of each page control is the active one at start.
         for (const auto& v : viewCatalogue())
@@ -251,7 +251,7 @@ void ViewModel::pageSelected(PageIndex p)
 {
     if (p >= kPageCount)
         return;
-    const PageControl parent = p < kViewCount ? parentControl(p) : PageControl::PageControl2;
+    const PageControl parent = p < kViewCount ? parentControl(p) : PageControl::Main;
     if (selected_[static_cast<std::size_t>(parent)] != p) {
         selected_[static_cast<std::size_t>(parent)] = p;
         pagesDirty_ = true;
@@ -268,7 +268,7 @@ void ViewModel::pageSelected(PageIndex p)
             return;
         case Group::RBN:
             clearCaption(p);
-            showCommandLine(selectedPage(PageControl::PageControl6) == pageOf(ViewId::MemoRBNAll));
+            showCommandLine(selectedPage(PageControl::Rbn) == pageOf(ViewId::MemoRBNAll));
             commandToCluster_ = false;
             return;
         default:
@@ -319,27 +319,27 @@ void ViewModel::pageSelected(PageIndex p)
 void ViewModel::entered(EnterTarget target)
 {
     switch (target) {
-    case EnterTarget::PageControl1:
-        if (selectedPage(PageControl::PageControl1) == pageOf(ViewId::MemoIOTA))
+    case EnterTarget::Awards:
+        if (selectedPage(PageControl::Awards) == pageOf(ViewId::MemoIOTA))
             clearCaption(pageOf(ViewId::MemoIOTA));
         clearCaption(pageOf(Group::Awards));
         return;
-    case EnterTarget::PageControl3:
-        if (selectedPage(PageControl::PageControl3) == pageOf(ViewId::Memo2200m))
+    case EnterTarget::Hf:
+        if (selectedPage(PageControl::Hf) == pageOf(ViewId::Memo2200m))
             clearCaption(pageOf(ViewId::Memo2200m));
         clearCaption(pageOf(Group::HF));
         return;
-    case EnterTarget::PageControl5:
-        if (selectedPage(PageControl::PageControl5) == pageOf(ViewId::Memo6m))
+    case EnterTarget::Vhf:
+        if (selectedPage(PageControl::Vhf) == pageOf(ViewId::Memo6m))
             clearCaption(pageOf(ViewId::Memo6m));
         clearCaption(pageOf(Group::VHF));
         return;
-    case EnterTarget::PageControl4:
+    case EnterTarget::Wwv:
         clearCaption(pageOf(ViewId::MemoWWV));
         return;
-    case EnterTarget::PageControl6: {
+    case EnterTarget::Rbn: {
         clearCaption(pageOf(Group::RBN));
-        const PageIndex sel = selectedPage(PageControl::PageControl6);
+        const PageIndex sel = selectedPage(PageControl::Rbn);
         if (sel > pageOf(ViewId::MemoRBNAll) && sel <= pageOf(ViewId::Memo6RBN))
             clearCaption(sel);
         if (sel == pageOf(ViewId::MemoRBNAll)) {
@@ -353,13 +353,13 @@ void ViewModel::entered(EnterTarget target)
         }
         return;
     }
-    case EnterTarget::MemoProto:
+    case EnterTarget::ProtoView:
         clearCaption(pageOf(ViewId::MemoProto));
         return;
-    case EnterTarget::TabSheet28:
+    case EnterTarget::Page15:
         pageSelected(pageOf(ViewId::Memo15m));
         return;
-    case EnterTarget::TabSheet30:
+    case EnterTarget::Page10:
         pageSelected(pageOf(ViewId::Memo10m));
         return;
     }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "window/catalogue.h"
 
 namespace korvane {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "root/client.h"
 
 namespace korvane::bench {

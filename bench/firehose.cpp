@@ -28,7 +28,7 @@
 #include <optional>
 #include <string>
 
-#include "app/qt/formmain.h"
+#include "gui/mainwindow.h"
 #include "root/client.h"
 
 #ifndef KORVANE_SOURCE_DIR
@@ -40,7 +40,7 @@
 
 namespace {
 
-using korvane::TFormMain;
+using korvane::MainWindow;
 using korvane::ViewId;
 
 struct Options {
@@ -256,7 +256,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TFormMain window(dir.path());
+    MainWindow window(dir.path());
     window.show();
     QElapsedTimer wait;
     wait.start();
@@ -333,13 +333,13 @@ int main(int argc, char** argv)
 
     clock.start();
     heartbeat.start();
-    client.enter([&] { client.MenuItem6Click(); });  // Connections > Connect DXC
+    client.enter([&] { client.connect(LinkId::Cluster); });  // Connections > Connect DXC
     // The feed streams once it has a call; the command line sends it.
     while (!client.ports().cluster.isConnected() && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    client.enter([&] { client.EditSendKeyPress(client.settings().mycall); });
+    client.enter([&] { client.sendCommand(client.settings().mycall); });
     if (o.rbnRate > 0) {
-        client.enter([&] { client.MenuItem4Click(); });  // Connections > Connect RBN
+        client.enter([&] { client.connect(LinkId::Rbn); });  // Connections > Connect RBN
         // The RBN node streams once it has a call too: sent as the user would
         // type it with the RBN page's command line, without changing the page
         // on screen.

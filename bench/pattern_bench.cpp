@@ -2,8 +2,8 @@
 // comments: with the Proto log hidden (no trace text built) and shown.
 #include <benchmark/benchmark.h>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 #include "bench_support.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"

@@ -39,7 +39,7 @@ void BM_RbnReceive16KiB(benchmark::State& state)
     RbnReceiver& receiver = ports.client.rbnReceiver();
     for (auto _ : state) {
         for (std::size_t i = 0; i < data.size(); i += kReadSize)
-            receiver.RBNTelnetReceive(std::string_view(data).substr(i, kReadSize));
+            receiver.receive(std::string_view(data).substr(i, kReadSize));
         benchmark::DoNotOptimize(ports.client.views().view(ViewId::MemoRBNAll).appendedTotal());
     }
     if (ports.client.views().view(ViewId::MemoRBNAll).appendedTotal() < state.iterations() * lineCount(data))

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "bench_support.h"
 #include "cluster/receive.h"
 #include "config/pattern.h"
@@ -35,7 +35,7 @@ void BM_TelnetReceive(benchmark::State& state)
 
     for (auto _ : state) {
         for (std::size_t i = 0; i < data.size(); i += readSize)
-            receiver.TelnetReceive(std::string_view(data).substr(i, readSize));
+            receiver.receive(std::string_view(data).substr(i, readSize));
         benchmark::DoNotOptimize(ports.client.views().view(ViewId::MemoDX).appendedTotal());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lineCount(data)));
@@ -59,7 +59,7 @@ void BM_TelnetReceive16KiB(benchmark::State& state)
 
     for (auto _ : state) {
         for (std::size_t i = 0; i < data.size(); i += kReadSize)
-            receiver.TelnetReceive(std::string_view(data).substr(i, kReadSize));
+            receiver.receive(std::string_view(data).substr(i, kReadSize));
         benchmark::DoNotOptimize(ports.client.views().view(ViewId::MemoDX).appendedTotal());
     }
     state.counters["rules"] = static_cast<double>(rules.size());

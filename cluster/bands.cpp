@@ -1,6 +1,6 @@
-#include "cluster/bands.h"
+#include "spots/bands.h"
 
-#include "app/bandplan.h"
+#include "spots/bandplan.h"
 
 namespace korvane {
 

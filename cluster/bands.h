@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/catalogue.h"
+#include "window/catalogue.h"
 
 namespace korvane {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/errors.h"
-#include "app/text.h"
+#include "base/errors.h"
+#include "base/text.h"
 
 namespace korvane {
 
@@ -43,7 +43,7 @@ void applyCareStep(const CareTarget& target, const CareStep& step, std::string_v
         target.connection.connectTo(care.host(), care.port());
 }
 
-void ClusterConnection::MenuItem6Click(const std::function<void(const std::string& host, int port)>& asked)
+void ClusterConnection::connectCluster(const std::function<void(const std::string& host, int port)>& asked)
 {
     const bool selected = bar_.hostSelected();
     views_.addMemoProto(std::to_string(selected ? bar_.hostIndex : -1));
@@ -74,7 +74,7 @@ void ClusterConnection::MenuItem6Click(const std::function<void(const std::strin
     bar_.dxc.showConnected(files_);
 }
 
-void ClusterConnection::MenuItem7Click()
+void ClusterConnection::disconnectCluster()
 {
     if (connection_.isConnected()) {
         connection_.disconnect();

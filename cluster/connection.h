@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/serverbar.h"
-#include "app/views.h"
-#include "cluster/connectioncare.h"
+#include "base/ports.h"
+#include "telnet/connectioncare.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -43,8 +43,8 @@ public:
 
     // Connect DXC; asked is called with the host and port right after the
     // connect was asked of the port.
-    void MenuItem6Click(const std::function<void(const std::string& host, int port)>& asked = {});
-    void MenuItem7Click();  // Disconnect DXC
+    void connectCluster(const std::function<void(const std::string& host, int port)>& asked = {});
+    void disconnectCluster();  // Disconnect DXC
     // One step of the care of this connection; ordinaryLine is the event's
     // own status line ("Connected!", "Disconnected!", the error text).
     void apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "cluster/routing.h"
 
 namespace korvane {
@@ -72,9 +72,9 @@ void ClusterReceiver::readWcyBulletin(std::string_view bulletin)
     views_.addMemoProto(k + "|" + a + "|" + sfi + "|" + au);
 
     // Labels hold UTF-8, as views do.
-    bar_.label1 = wireToUtf8("wcy " + hour + "z:  k=" + k + "  a=" + a);
-    bar_.label2 = wireToUtf8(lowerCased("sfi=" + sfi + "   au=" + au));
-    bar_.panel1Visible = true;
+    bar_.wcyLine1 = wireToUtf8("wcy " + hour + "z:  k=" + k + "  a=" + a);
+    bar_.wcyLine2 = wireToUtf8(lowerCased("sfi=" + sfi + "   au=" + au));
+    bar_.wcyShown = true;
 }
 
 bool mayBecomeHeadLine(std::string_view text)
@@ -126,7 +126,7 @@ LineKind lineKindOf(std::string_view line)
     return LineKind::Other;
 }
 
-void ClusterReceiver::TelnetReceive(std::string_view received)
+void ClusterReceiver::onClusterText(std::string_view received)
 {
     views_.addMemoProto(testLine_);
     if (received.empty() && testLine_.empty())

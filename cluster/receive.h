@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/lineassembler.h"
-#include "app/serverbar.h"
-#include "app/text.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
+#include "base/text.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -47,7 +47,7 @@ public:
 
     // One data-received event with the bytes of that read (telnet commands
     // already removed). Also run by the TEST page with a pending test line.
-    void TelnetReceive(std::string_view received);
+    void onClusterText(std::string_view received);
 
     // The local echo of what the user sent. It is handled like a read of its
     // own, so it never joins a line the cluster is still sending.
@@ -65,7 +65,7 @@ public:
     void newStream() { lines_.newStream(); }
 
     // The hidden TEST page's line (at most 100 characters), handled by the
-    // next TelnetReceive in place of a read.
+    // next onClusterText in place of a read.
     void setTestLine(std::string line) { testLine_ = std::move(line); }
     const std::string& testLine() const { return testLine_; }
 

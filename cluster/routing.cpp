@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "app/text.h"
-#include "cluster/bands.h"
+#include "base/text.h"
+#include "spots/bands.h"
 
 namespace korvane {
 

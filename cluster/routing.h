@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "alerts/alerter.h"
-#include "app/views.h"
 #include "cluster/receive.h"
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "refs/refs.h"
+#include "window/views.h"
 
 namespace korvane {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/bandplan.h"
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
+#include "spots/bandplan.h"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/views.h"
+#include "window/views.h"
 
 namespace korvane {
 

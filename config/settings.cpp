@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "feeds/feedpoller.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "config/alertcfg.h"
 #include "feeds/gma.h"
 #include "feeds/sota.h"

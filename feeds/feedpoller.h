@@ -5,7 +5,7 @@
 #include <string>
 
 #include "alerts/alerter.h"
-#include "app/ports.h"
+#include "base/ports.h"
 #include "feeds/feedspot.h"
 
 namespace korvane {

@@ -1,7 +1,7 @@
 #include "feeds/feedspot.h"
 
-#include "app/bandplan.h"
-#include "app/text.h"
+#include "base/text.h"
+#include "spots/bandplan.h"
 
 namespace korvane {
 

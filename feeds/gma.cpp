@@ -1,6 +1,6 @@
 #include "feeds/gma.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

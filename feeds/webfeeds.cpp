@@ -33,16 +33,16 @@ bool WebFeeds::poll(Feed feed, std::function<void()> then)
     return true;
 }
 
-void WebFeeds::Timer1Timer() { poll(Feed::Sota); }
+void WebFeeds::pollSota() { poll(Feed::Sota); }
 
-void WebFeeds::Timer2Timer() { poll(Feed::Gma); }
+void WebFeeds::pollGma() { poll(Feed::Gma); }
 
 void WebFeeds::pollAtStartUp()
 {
     // Answers always come later than the request, so a GMA request sent from
     // the SOTA answer is answered after the SOTA lines are in.
-    if (!poll(Feed::Sota, [this] { Timer2Timer(); }))
-        Timer2Timer();
+    if (!poll(Feed::Sota, [this] { pollGma(); }))
+        pollGma();
 }
 
 void WebFeeds::reset()

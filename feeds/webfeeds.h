@@ -4,11 +4,11 @@
 #include <string>
 
 #include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/views.h"
+#include "base/ports.h"
 #include "config/alertcfg.h"
 #include "config/settings.h"
 #include "feeds/feedpoller.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -26,8 +26,8 @@ public:
     WebFeeds(const WebFeeds&) = delete;
     WebFeeds& operator=(const WebFeeds&) = delete;
 
-    void Timer1Timer();  // the SOTA poll
-    void Timer2Timer();  // the GMA poll
+    void pollSota();  // the SOTA poll
+    void pollGma();   // the GMA poll
 
     // The polls of the start-up: SOTA's, then GMA's. The GMA request goes out
     // when the SOTA answer is in (before it is handled, whatever it brings),

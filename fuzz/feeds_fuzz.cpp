@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "config/alertcfg.h"
 #include "feeds/feedpoller.h"
 #include "feeds/gma.h"

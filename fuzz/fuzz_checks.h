@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/views.h"
+#include "window/catalogue.h"
+#include "window/views.h"
 
 namespace korvane::fuzz {
 

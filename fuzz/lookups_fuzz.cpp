@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/catalogue.h"
 #include "lookups/lookups.h"
+#include "window/catalogue.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               korvane::ViewId::MemoIOTA, korvane::ViewId::MemoSOTA, korvane::ViewId::MemoGMA})
         if (auto a = korvane::lookups::doubleClick(v, click, s, up))
             check(*a);
-    check(korvane::lookups::MenuItem9Click(s));
+    check(korvane::lookups::openSotaMap(s));
 
     for (bool upper : {true, false}) {
         const auto taken = korvane::lookups::selectedReference(click, upper);

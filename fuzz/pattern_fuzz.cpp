@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/views.h"
 #include "config/pattern.h"
+#include "window/views.h"
 
 namespace {
 

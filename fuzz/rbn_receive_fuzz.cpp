@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/lineassembler.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
 #include "fuzz/fuzz_checks.h"
 #include "rbn/receive.h"
 #include "replay/replay.h"
+#include "window/views.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     client.alertConfig().rbn = true;
     client.alertConfig().watchedCalls = {"K,ALL", "E,20,CW", "D,ALL,FT8"};
     for (std::size_t i = 0; i < stream.size(); i += readSize) {
-        client.RBNTelnetReceive(stream.substr(i, readSize));
+        client.onText(LinkId::Rbn, stream.substr(i, readSize));
         if (client.rbnReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
             std::abort();
     }

@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/catalogue.h"
-#include "app/lineassembler.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
 #include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
+#include "window/catalogue.h"
+#include "window/views.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::Replay pieces(cut);
     setUp(one.client);
     setUp(pieces.client);
-    one.client.RBNTelnetReceive(stream);
+    one.client.onText(LinkId::Rbn, stream);
     for (std::size_t i = 0; i < stream.size(); i += readSize) {
-        pieces.client.RBNTelnetReceive(std::string_view(stream).substr(i, readSize));
+        pieces.client.onText(LinkId::Rbn, std::string_view(stream).substr(i, readSize));
         if (pieces.client.rbnReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
             std::abort();
     }

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/lineassembler.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
 #include "cluster/receive.h"
 #include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
+#include "window/views.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.files["files/rda_eng.txt"] = "Region (AB)\r\nAB-12 District\r\n";
 
     korvane::Replay replay(files);
-    replay.client.FormShow();
+    replay.client.startUp();
     // Reads of a repeated stream are larger, to keep the run short.
     const std::size_t readSize = (1 + data[0] % 64) * (data[0] & 0x80 ? 256 : 1);
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -68,12 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stream += input;
     checkSpot(input);
     for (std::size_t i = 0; i < stream.size(); i += readSize) {
-        replay.client.TelnetReceive(std::string_view(stream).substr(i, readSize));
+        replay.client.onText(LinkId::Cluster, std::string_view(stream).substr(i, readSize));
         if (replay.client.clusterReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
             std::abort();
     }
-    replay.client.TelnetEcho("sh/dx\r\n");
-    replay.client.Button1Click(input.substr(0, 150));
+    replay.client.onClusterEcho("sh/dx\r\n");
+    replay.client.enterTestLine(input.substr(0, 150));
     korvane::fuzz::requireViewBounds(replay.client.views());
     for (std::size_t v = 0; v < korvane::kViewCount; ++v)
         for (const std::string& entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines())

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/catalogue.h"
-#include "app/views.h"
 #include "fuzz/fuzz_checks.h"
 #include "replay/replay.h"
+#include "window/catalogue.h"
+#include "window/views.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::MemoryFiles cut = configuredFiles();
     korvane::Replay one(whole);
     korvane::Replay pieces(cut);
-    one.client.FormShow();
-    pieces.client.FormShow();
-    one.client.TelnetReceive(stream);
+    one.client.startUp();
+    pieces.client.startUp();
+    one.client.onText(LinkId::Cluster, stream);
     for (std::size_t i = 0; i < stream.size(); i += readSize)
-        pieces.client.TelnetReceive(std::string_view(stream).substr(i, readSize));
+        pieces.client.onText(LinkId::Cluster, std::string_view(stream).substr(i, readSize));
 
     korvane::fuzz::requireViewBounds(one.client.views());
     korvane::fuzz::requireViewBounds(pieces.client.views());

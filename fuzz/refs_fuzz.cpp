@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/views.h"
 #include "cluster/receive.h"
 #include "config/settings.h"
 #include "refs/refs.h"
 #include "replay/fakes.h"
+#include "window/views.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cluster/qt/telnetstream.h"
+#include "telnet/telnetstream.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/text.h"
-#include "app/views.h"
+#include "base/text.h"
 #include "config/settings.h"
+#include "window/views.h"
 
 namespace korvane::lookups {
 
@@ -204,7 +204,7 @@ LookupAction DoubleClickChecks(std::string_view call, const LookupSettings& s)
     return a;
 }
 
-LookupAction callViewDblClick(const ClickedLine& click, const LookupSettings& s)
+LookupAction clickCallView(const ClickedLine& click, const LookupSettings& s)
 {
     const TakenText taken = selectedWord(click);
     LookupAction a = DoubleClickChecks(taken.text, s);
@@ -212,27 +212,27 @@ LookupAction callViewDblClick(const ClickedLine& click, const LookupSettings& s)
     return a;
 }
 
-LookupAction MemoInfoDblClick(const ClickedLine& click, const LookupSettings& s)
+LookupAction clickInfoView(const ClickedLine& click, const LookupSettings& s)
 {
     return openPage(selectedWord(click), s.lookupurl, "/db/");
 }
 
-LookupAction MemoIOTADblClick(const ClickedLine& click, const LookupSettings& s)
+LookupAction clickIotaView(const ClickedLine& click, const LookupSettings& s)
 {
     return openPage(selectedReference(click), s.iotaurl, "/info/search.php?q=");
 }
 
-LookupAction MemoSOTADblClick(const ClickedLine& click, const LookupSettings& s)
+LookupAction clickSotaView(const ClickedLine& click, const LookupSettings& s)
 {
     return openPage(selectedReference(click), s.sotainfourl, "/data/sotainfo.php?id=");
 }
 
-LookupAction MemoGMADblClick(const ClickedLine& click, const LookupSettings& s)
+LookupAction clickGmaView(const ClickedLine& click, const LookupSettings& s)
 {
     return openPage(selectedReference(click), s.gmainfourl, "/gmainfo.php?id=");
 }
 
-LookupAction MemoSOTAwatchDblClick(const ClickedLine& click, const LookupSettings& s, Connections up)
+LookupAction clickSotaWatchView(const ClickedLine& click, const LookupSettings& s, Connections up)
 {
     TakenText taken = selectedReference(click, false);
     if (contains(taken.text, "-")) {
@@ -261,17 +261,17 @@ std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, c
 {
     switch (lookupKindOf(view)) {
     case LookupKind::CallInfo:
-        return callViewDblClick(click, s);
+        return clickCallView(click, s);
     case LookupKind::CallLookup:
-        return MemoInfoDblClick(click, s);
+        return clickInfoView(click, s);
     case LookupKind::IotaSearch:
-        return MemoIOTADblClick(click, s);
+        return clickIotaView(click, s);
     case LookupKind::SotaInfo:
-        return MemoSOTADblClick(click, s);
+        return clickSotaView(click, s);
     case LookupKind::GmaInfo:
-        return MemoGMADblClick(click, s);
+        return clickGmaView(click, s);
     case LookupKind::SotaWatch:
-        return MemoSOTAwatchDblClick(click, s, up);
+        return clickSotaWatchView(click, s, up);
     case LookupKind::None:
         break;
     }
@@ -305,7 +305,7 @@ std::optional<ClickOption> parseClickOption(std::string_view option)
     return out;
 }
 
-LookupAction MenuItem9Click(const LookupSettings& s)
+LookupAction openSotaMap(const LookupSettings& s)
 {
     LookupAction a;
     addAddress(a, s.sotamapurl + "/sotakr/index.php?myloc=" + percentEncoded(s.myloc) +

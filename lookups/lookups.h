@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "window/catalogue.h"
 
 // Double-click lookups and the SOTA map page: the word under the pointer,
 // the addresses built from it and the settings, and the "sh/dx" commands of
@@ -120,12 +120,12 @@ TakenText selectedReference(const ClickedLine& click, bool upperCase = true);
 LookupAction DoubleClickChecks(std::string_view call, const LookupSettings& s);
 
 // The handlers of the views with their own page, and the SOTAwatch view.
-LookupAction callViewDblClick(const ClickedLine& click, const LookupSettings& s);  // the thirteen call views
-LookupAction MemoInfoDblClick(const ClickedLine& click, const LookupSettings& s);
-LookupAction MemoIOTADblClick(const ClickedLine& click, const LookupSettings& s);
-LookupAction MemoSOTADblClick(const ClickedLine& click, const LookupSettings& s);
-LookupAction MemoGMADblClick(const ClickedLine& click, const LookupSettings& s);
-LookupAction MemoSOTAwatchDblClick(const ClickedLine& click, const LookupSettings& s, Connections up);
+LookupAction clickCallView(const ClickedLine& click, const LookupSettings& s);  // the thirteen call views
+LookupAction clickInfoView(const ClickedLine& click, const LookupSettings& s);
+LookupAction clickIotaView(const ClickedLine& click, const LookupSettings& s);
+LookupAction clickSotaView(const ClickedLine& click, const LookupSettings& s);
+LookupAction clickGmaView(const ClickedLine& click, const LookupSettings& s);
+LookupAction clickSotaWatchView(const ClickedLine& click, const LookupSettings& s, Connections up);
 
 // A double click in any view; nullopt for a view without an action (its
 // selection is left as the pane made it).
@@ -148,7 +148,7 @@ struct ClickOption {
 std::optional<ClickOption> parseClickOption(std::string_view option);
 
 // Web > SOTAmap: the SOTA map page around the user's own location.
-LookupAction MenuItem9Click(const LookupSettings& s);
+LookupAction openSotaMap(const LookupSettings& s);
 
 // Building blocks, exposed for the tests and the shell.
 

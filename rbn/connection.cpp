@@ -1,7 +1,7 @@
 #include "rbn/connection.h"
 
-#include "app/errors.h"
-#include "app/text.h"
+#include "base/errors.h"
+#include "base/text.h"
 
 namespace korvane {
 
@@ -48,7 +48,7 @@ RbnAddress parseRbnHost(std::string_view value)
 
 // The controls take the connected look at once; the outcome of the connect
 // comes later as the connect or the error event.
-void RbnConnection::MenuItem4Click(const std::function<void(const std::string& host, int port)>& asked)
+void RbnConnection::connectRbn(const std::function<void(const std::string& host, int port)>& asked)
 {
     views_.addMemoProto("*** connect to Reverse beacon Net");
     const RbnAddress address = parseRbnHost(settings_.rbnhost);
@@ -60,7 +60,7 @@ void RbnConnection::MenuItem4Click(const std::function<void(const std::string& h
     bar_.rbn.showConnected(files_);
 }
 
-void RbnConnection::MenuItem5Click()
+void RbnConnection::disconnectRbn()
 {
     if (connection_.isConnected()) {
         connection_.disconnect();

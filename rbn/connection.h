@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/serverbar.h"
-#include "app/views.h"
+#include "base/ports.h"
 #include "cluster/connection.h"
 #include "config/settings.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -37,8 +37,8 @@ public:
 
     // Connect RBN; asked is called with the host and port right after the
     // connect was asked of the port.
-    void MenuItem4Click(const std::function<void(const std::string& host, int port)>& asked = {});
-    void MenuItem5Click();  // Disconnect RBN
+    void connectRbn(const std::function<void(const std::string& host, int port)>& asked = {});
+    void disconnectRbn();  // Disconnect RBN
     // One step of the care of this connection, its lines to the RBN view.
     void apply(const CareStep& step, std::string_view ordinaryLine, const ConnectionCare& care);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/text.h"
-#include "cluster/bands.h"
+#include "base/text.h"
+#include "spots/bands.h"
 
 namespace korvane {
 
@@ -100,7 +100,7 @@ RbnReceiver::RbnReceiver(ViewModel& views, const MainSettings& settings, const A
 // line, any other line is shown as it is. The flood limit counts the spot
 // lines of one read; past it the rest of the read is dropped. The spot cue
 // sounds once after each run of spot lines handled to its end.
-void RbnReceiver::RBNTelnetReceive(std::string_view received)
+void RbnReceiver::onRbnText(std::string_view received)
 {
     if (received.empty())
         return;

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "alerts/alerter.h"
-#include "app/lineassembler.h"
-#include "app/views.h"
+#include "base/lineassembler.h"
 #include "config/alertcfg.h"
 #include "config/settings.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -36,7 +36,7 @@ public:
     RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig, Alerter& alerter);
 
     // One data-received event with the bytes of that read.
-    void RBNTelnetReceive(std::string_view received);
+    void onRbnText(std::string_view received);
 
     // A new connection: what was kept of the last one is dropped.
     void newStream()

@@ -1,7 +1,7 @@
 #include "refs/refs.h"
 
-#include "app/errors.h"
-#include "app/textfile.h"
+#include "base/errors.h"
+#include "base/textfile.h"
 
 namespace korvane {
 

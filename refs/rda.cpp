@@ -1,7 +1,7 @@
 #include "refs/refs.h"
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 

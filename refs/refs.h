@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ports.h"
-#include "app/views.h"
+#include "base/ports.h"
 #include "config/settings.h"
+#include "window/views.h"
 
 namespace korvane {
 

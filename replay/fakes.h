@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ports.h"
-#include "cluster/connectioncare.h"
+#include "base/ports.h"
+#include "telnet/connectioncare.h"
 
 // Recording stand-ins for the ports, used by the replay tool and the tests.
 namespace korvane {

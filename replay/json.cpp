@@ -1,6 +1,6 @@
 #include "replay/json.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

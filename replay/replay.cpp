@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "replay/json.h"
 
 namespace korvane {
@@ -146,11 +146,11 @@ void runInteractions(Replay& replay, const ReplayOptions& options)
             // The line as the view holds it now; a notice the click writes
             // may change the view.
             const std::string text(lookups::screenLineOf(client.views().view(i.click.view).lines(), i.click.line));
-            client.MemoDblClick(i.click.view, text, i.click.line, i.click.column);
+            client.doubleClicked(i.click.view, text, i.click.line, i.click.column);
             break;
         }
         case ReplayInteraction::Kind::Menu:
-            client.MenuItem9Click();
+            client.openSotaMap();
             break;
         }
     }
@@ -186,15 +186,15 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
     Client& client = replay.client;
     client.setMuteAll(options.muteAll);
     client.setMuteRbn(options.muteRbn);
-    client.FormShow();
+    client.startUp();
     replay.http.deliverAnswers();
 
     if (clusterData)
         for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes))
-            client.TelnetReceive(read);
+            client.onText(LinkId::Cluster, read);
     if (rbnData)
         for (const std::string& read : cutIntoReads(*rbnData, options.chunkBytes))
-            client.RBNTelnetReceive(read);
+            client.onText(LinkId::Rbn, read);
     replay.http.deliverAnswers();
 
     // The further feed answers: one timer tick of each feed that still has
@@ -203,9 +203,9 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
     auto left = [&] { return replay.http.queued(Replay::kSotaAnswers) + replay.http.queued(Replay::kGmaAnswers); };
     for (std::size_t before = left(); before > 0; before = left()) {
         if (replay.http.queued(Replay::kSotaAnswers) > 0)
-            client.Timer1Timer();
+            client.pollSota();
         if (replay.http.queued(Replay::kGmaAnswers) > 0)
-            client.Timer2Timer();
+            client.pollGma();
         replay.http.deliverAnswers();
         if (left() == before)
             break;
@@ -277,11 +277,11 @@ std::string replayJson(const Replay& replay)
     out += "\n  }";
 
     out += ",\n  \"labels\": {\"Label1\": ";
-    appendJsonString(out, bar.label1);
+    appendJsonString(out, bar.wcyLine1);
     out += ", \"Label2\": ";
-    appendJsonString(out, bar.label2);
+    appendJsonString(out, bar.wcyLine2);
     out += ", \"Panel1\": ";
-    out += bar.panel1Visible ? "true" : "false";
+    out += bar.wcyShown ? "true" : "false";
     out += "}";
 
     out += ",\n  \"hosts\": ";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "lookups/lookups.h"
 #include "replay/fakes.h"
 #include "root/client.h"

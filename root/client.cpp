@@ -4,9 +4,9 @@
 #include <chrono>
 #include <exception>
 
-#include "app/errors.h"
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 
@@ -91,7 +91,7 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
     });
 }
 
-void Client::LoadIni()
+void Client::loadSettings()
 {
     const std::string text = readFileOrThrow(ports_.files, kSettingsFile);
     SettingsResult r = readSettings(text, settings_);
@@ -122,7 +122,7 @@ void Client::LoadIni()
     if (r.error)
         throw RunError(*r.error);
 
-    LoadAlertCfg();
+    loadAlertConfig();
 
     bar_.hostIndex = bar_.hosts.empty() ? -1 : 0;
 
@@ -131,7 +131,7 @@ void Client::LoadIni()
     views_.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + settings_.gmaurl);
 }
 
-void Client::LoadAlertCfg()
+void Client::loadAlertConfig()
 {
     // Every load starts from all switches off: a line removed from the file
     // turns its switch off at the next reload.
@@ -144,7 +144,7 @@ void Client::LoadAlertCfg()
     showNotices(r.notices);
 }
 
-void Client::LoadPattern()
+void Client::loadPatterns()
 {
     rules_.clear();
     const std::string text = readFileOrThrow(ports_.files, kPatternFile);
@@ -161,7 +161,7 @@ void Client::showNotices(const std::vector<std::string>& notices)
         views_.appendUncapped(ViewId::MemoDX, notice);
 }
 
-void Client::FormShow()
+void Client::startUp()
 {
     guarded([this] {
         // The button pictures are files of the working directory; a missing
@@ -171,8 +171,8 @@ void Client::FormShow()
         clusterReceiver_.setInfoCapture(false);
         rbnReceiver_.setRbnInfoCapture(false);
         views_.hidePage(kTestPage);
-        LoadIni();
-        LoadPattern();
+        loadSettings();
+        loadPatterns();
         // The SOTA poll, then the GMA poll; their answers come later.
         webFeeds_.pollAtStartUp();
         bar_.hostsFocused = true;
@@ -181,83 +181,83 @@ void Client::FormShow()
     guarded([this] { noteSoundOutput(); });
 }
 
-void Client::MenuItem2Click()
+void Client::reloadPatterns()
 {
     guarded([this] {
         rules_.clear();
-        LoadPattern();
+        loadPatterns();
         views_.appendUncapped(ViewId::MemoDX, "*** krpattern.cfg reloaded");
     });
 }
 
-void Client::MenuItem1Click()
+void Client::reloadAlertConfig()
 {
     guarded([this] {
         alertConfig_.watchedCalls.clear();
         alertConfig_.sotaRules.clear();
         alertConfig_.gmaRules.clear();
-        LoadAlertCfg();
+        loadAlertConfig();
         views_.appendUncapped(ViewId::MemoDX, "*** kralert.cfg reloaded");
     });
 }
 
-void Client::Timer1Timer()
+void Client::pollSota()
 {
-    guarded([this] { webFeeds_.Timer1Timer(); });
+    guarded([this] { webFeeds_.pollSota(); });
 }
 
-void Client::Timer2Timer()
+void Client::pollGma()
 {
-    guarded([this] { webFeeds_.Timer2Timer(); });
+    guarded([this] { webFeeds_.pollGma(); });
 }
 
-void Client::MenuItem6Click()
+void Client::connectCluster()
 {
     guarded([this] {
-        clusterConnection_.MenuItem6Click([this](const std::string& host, int port) {
+        clusterConnection_.connectCluster([this](const std::string& host, int port) {
             clusterConnection_.apply(clusterCare_.onUserConnect(host, port), {}, clusterCare_);
         });
     });
 }
 
-void Client::MenuItem7Click()
+void Client::disconnectCluster()
 {
     guarded([this] {
         clusterConnection_.apply(clusterCare_.onUserDisconnect(), {}, clusterCare_);
-        clusterConnection_.MenuItem7Click();
+        clusterConnection_.disconnectCluster();
     });
 }
 
-void Client::BitBtn1Click()
+void Client::clusterButtonClicked()
 {
     if (bar_.dxc.clickConnects)
-        MenuItem6Click();
+        connectCluster();
     else
-        MenuItem7Click();
+        disconnectCluster();
 }
 
-void Client::BitBtn2Click()
+void Client::rbnButtonClicked()
 {
     if (bar_.rbn.clickConnects)
-        MenuItem4Click();
+        connectRbn();
     else
-        MenuItem5Click();
+        disconnectRbn();
 }
 
-void Client::MenuItem4Click()
+void Client::connectRbn()
 {
     guarded([this] {
-        rbnConnection_.MenuItem4Click([this](const std::string& host, int port) {
+        rbnConnection_.connectRbn([this](const std::string& host, int port) {
             rbnConnection_.apply(rbnCare_.onUserConnect(host, port), {}, rbnCare_);
         });
     });
 }
 
-void Client::MenuItem5Click()
+void Client::disconnectRbn()
 {
     guarded([this] {
         rbnConnection_.apply(rbnCare_.onUserDisconnect(), {}, rbnCare_);
-        rbnConnection_.MenuItem5Click();
+        rbnConnection_.disconnectRbn();
     });
 }
 
@@ -291,60 +291,60 @@ void Client::windowClosing()
     guarded([this] { rbnConnection_.apply(rbnCare_.onWindowClosing(), {}, rbnCare_); });
 }
 
-void Client::TelnetConnect()
+void Client::onClusterConnected()
 {
     clusterReceiver_.newStream();
     guarded([this] { clusterConnection_.apply(clusterCare_.onConnected(), "Connected!", clusterCare_); });
 }
 
-void Client::TelnetDisconnect()
+void Client::onClusterDisconnected()
 {
     guarded([this] { clusterConnection_.apply(clusterCare_.onDisconnected(), "Disconnected!", clusterCare_); });
 }
 
-void Client::TelnetError(std::string_view message)
+void Client::onClusterError(std::string_view message)
 {
     guarded([this, message] { clusterConnection_.apply(clusterCare_.onError(message), message, clusterCare_); });
 }
 
-void Client::TelnetReceive(std::string_view received)
+void Client::onClusterText(std::string_view received)
 {
     // The care sees the server's text only, never the local echo.
     clusterCare_.setServerEchoes(ports_.cluster.serverEchoes());
     clusterCare_.onReceived(received);
-    guarded([this, received] { clusterReceiver_.TelnetReceive(received); });
+    guarded([this, received] { clusterReceiver_.onClusterText(received); });
 }
 
-void Client::TelnetEcho(std::string_view echoed)
+void Client::onClusterEcho(std::string_view echoed)
 {
     guarded([this, echoed] { clusterReceiver_.localEcho(echoed); });
 }
 
-void Client::RBNTelnetConnect()
+void Client::onRbnConnected()
 {
     // Nothing of the last connection's text is kept for this one.
     rbnReceiver_.newStream();
     guarded([this] { rbnConnection_.apply(rbnCare_.onConnected(), "Connected!", rbnCare_); });
 }
 
-void Client::RBNTelnetDisconnect()
+void Client::onRbnDisconnected()
 {
     guarded([this] { rbnConnection_.apply(rbnCare_.onDisconnected(), "Disconnected!", rbnCare_); });
 }
 
-void Client::RBNTelnetError(std::string_view message)
+void Client::onRbnError(std::string_view message)
 {
     guarded([this, message] { rbnConnection_.apply(rbnCare_.onError(message), message, rbnCare_); });
 }
 
-void Client::RBNTelnetReceive(std::string_view received)
+void Client::onRbnText(std::string_view received)
 {
     rbnCare_.setServerEchoes(ports_.rbn.serverEchoes());
     rbnCare_.onReceived(received);
-    guarded([this, received] { rbnReceiver_.RBNTelnetReceive(received); });
+    guarded([this, received] { rbnReceiver_.onRbnText(received); });
 }
 
-void Client::EditSendKeyPress(std::string_view text)
+void Client::sendCommand(std::string_view text)
 {
     guarded([this, text] {
         const bool toCluster = views_.commandToCluster();
@@ -370,20 +370,20 @@ void Client::EditSendKeyPress(std::string_view text)
     });
 }
 
-void Client::Button1Click(std::string_view edit1)
+void Client::enterTestLine(std::string_view edit1)
 {
     std::string t(edit1);
     t += '\r';
     clusterReceiver_.setTestLine(std::string(cut(t, 100)));
-    TelnetReceive({});
+    onClusterText({});
 }
 
-void Client::MenuItem9Click()
+void Client::openSotaMap()
 {
-    guarded([this] { carryOut(lookups::MenuItem9Click(lookups::lookupSettingsFrom(settings_))); });
+    guarded([this] { carryOut(lookups::openSotaMap(lookups::lookupSettingsFrom(settings_))); });
 }
 
-std::optional<lookups::Selection> Client::MemoDblClick(ViewId view, std::string_view text, int line, int column)
+std::optional<lookups::Selection> Client::doubleClicked(ViewId view, std::string_view text, int line, int column)
 {
     std::optional<lookups::Selection> shown;
     guarded([&] {

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "alerts/alerter.h"
-#include "app/ports.h"
-#include "app/serverbar.h"
-#include "app/version.h"
-#include "app/views.h"
+#include "base/ports.h"
+#include "base/version.h"
 #include "cluster/connection.h"
-#include "cluster/connectioncare.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"
 #include "config/alertcfg.h"
@@ -23,6 +20,9 @@
 #include "rbn/connection.h"
 #include "rbn/receive.h"
 #include "refs/refs.h"
+#include "telnet/connectioncare.h"
+#include "window/serverbar.h"
+#include "window/views.h"
 
 namespace korvane {
 
@@ -55,7 +55,7 @@ public:
 
     // The start-up sequence, run once when the window is first shown. It
     // ends with the check for an audio output (noteSoundOutput).
-    void FormShow();
+    void startUp();
 
     // Without an audio output, says so in the DX view, once per run; the
     // check runs at start-up and at each sound asked for until then.
@@ -70,34 +70,34 @@ public:
     void documentationMissing(const std::string& path);
 
     // Menus.
-    void MenuItem2Click();  // File > Reload Patterns
-    void MenuItem1Click();  // File > Reload Alert cfg
-    void MenuItem6Click();  // Connections > Connect DXC
-    void MenuItem7Click();  // Connections > Disconnect DXC
-    void BitBtn1Click();    // the "DXC" button: connect or disconnect
-    void MenuItem4Click();  // Connections > Connect RBN
-    void MenuItem5Click();  // Connections > Disconnect RBN
-    void BitBtn2Click();    // the "RBN" button: connect or disconnect
-    void MenuItem9Click();  // Web > SOTAmap
+    void reloadPatterns();        // File > Reload Patterns
+    void reloadAlertConfig();     // File > Reload Alert cfg
+    void connectCluster();        // Connections > Connect DXC
+    void disconnectCluster();     // Connections > Disconnect DXC
+    void clusterButtonClicked();  // the "DXC" button: connect or disconnect
+    void connectRbn();            // Connections > Connect RBN
+    void disconnectRbn();         // Connections > Disconnect RBN
+    void rbnButtonClicked();      // the "RBN" button: connect or disconnect
+    void openSotaMap();           // Web > SOTAmap
 
     // The poll timers: the SOTA spot source (Timer1) and the GMA spot file
     // (Timer2). A tick while that feed's answer is awaited is skipped.
-    void Timer1Timer();
-    void Timer2Timer();
+    void pollSota();
+    void pollGma();
 
     // The cluster connection's events.
-    void TelnetConnect();
-    void TelnetDisconnect();
-    void TelnetError(std::string_view message);
-    void TelnetReceive(std::string_view received);
+    void onClusterConnected();
+    void onClusterDisconnected();
+    void onClusterError(std::string_view message);
+    void onClusterText(std::string_view received);
     // The local echo of what was sent on the cluster connection.
-    void TelnetEcho(std::string_view echoed);
+    void onClusterEcho(std::string_view echoed);
 
     // The RBN connection's events.
-    void RBNTelnetConnect();
-    void RBNTelnetDisconnect();
-    void RBNTelnetError(std::string_view message);
-    void RBNTelnetReceive(std::string_view received);
+    void onRbnConnected();
+    void onRbnDisconnected();
+    void onRbnError(std::string_view message);
+    void onRbnText(std::string_view received);
 
     // The care of both connections: the shell arms one timer for
     // nextCareDeadline() (in careClock() milliseconds) after every event and
@@ -110,18 +110,18 @@ public:
     ConnectionCare& rbnCare() { return rbnCare_; }
 
     // The command line: Enter sends text + CR LF to the cluster or the RBN.
-    void EditSendKeyPress(std::string_view text);
+    void sendCommand(std::string_view text);
     // The hidden TEST page's "OK" with the text of Edit1.
-    void Button1Click(std::string_view edit1);
+    void enterTestLine(std::string_view edit1);
 
     // A double click on a screen line of a view (MemoDXDblClick,
-    // Memo160mDblClick, MemoIOTADblClick, MemoSOTAwatchDblClick, …): the
+    // Memo160mDblClick, clickIotaView, clickSotaWatchView, …): the
     // line's text as shown, its line and the clicked character's column,
     // both from 1. Opens the page, sends the show command or writes the
     // notices, and returns the selection the view shows afterwards (also
     // when a later step failed); nullopt for a view without a double-click
     // action, whose selection stays as the pane made it.
-    std::optional<lookups::Selection> MemoDblClick(ViewId view, std::string_view text, int line, int column);
+    std::optional<lookups::Selection> doubleClicked(ViewId view, std::string_view text, int line, int column);
 
     // The server bar and the page controls.
     void hostSelected(int index);
@@ -161,9 +161,9 @@ public:
     // RunError("File not found") when its file cannot be read, and the
     // invalid-integer message after its file and line on a bad integer in
     // korvane.cfg.
-    void LoadIni();       // korvane.cfg, then kralert.cfg; selects the first host
-    void LoadAlertCfg();  // kralert.cfg
-    void LoadPattern();   // krpattern.cfg
+    void loadSettings();     // korvane.cfg, then kralert.cfg; selects the first host
+    void loadAlertConfig();  // kralert.cfg
+    void loadPatterns();     // krpattern.cfg
 
 private:
     // The settings files' notices of mistakes, into the DX view.

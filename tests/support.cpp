@@ -9,9 +9,9 @@ namespace korvane::test {
 State state(Client& c)
 {
     ServerBar& bar = c.serverBar();
-    return State{c.views(),        c.settings(), c.rules(),   c.alertConfig(),    bar.hosts,         bar.hostIndex,
-                 bar.dxc,          bar.rbn,      bar.label1,  bar.label2,         bar.panel1Visible, bar.windowCaption,
-                 bar.hostsFocused, c.ports(),    c.alerter(), c.clusterReceiver()};
+    return State{c.views(),        c.settings(), c.rules(),    c.alertConfig(),    bar.hosts,    bar.hostIndex,
+                 bar.dxc,          bar.rbn,      bar.wcyLine1, bar.wcyLine2,       bar.wcyShown, bar.windowCaption,
+                 bar.hostsFocused, c.ports(),    c.alerter(),  c.clusterReceiver()};
 }
 
 Harness::Harness() : replay(files) {}

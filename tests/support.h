@@ -18,9 +18,9 @@ struct State {
     int& hostIndex;
     ConnectionControls& dxc;
     ConnectionControls& rbnControls;
-    std::string& label1;
-    std::string& label2;
-    bool& panel1Visible;
+    std::string& wcyLine1;
+    std::string& wcyLine2;
+    bool& wcyShown;
     std::string& windowCaption;
     bool& hostsFocused;
     const Ports& ports;

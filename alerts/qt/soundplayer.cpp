@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "alerts/qt/soundoutput.h"
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

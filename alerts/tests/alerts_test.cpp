@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "alerts/tests/spot_lines.h"
-#include "cluster/bands.h"
 #include "config/alertcfg.h"
+#include "spots/bands.h"
 #include "support.h"
 
 namespace korvane {

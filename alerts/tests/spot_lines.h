@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "cluster/receive.h"
 
 // Spot lines laid out in the columns a cluster sends, and their fields, for

@@ -1,4 +1,4 @@
-#include "app/qt/demologin.h"
+#include "gui/demologin.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -7,14 +7,14 @@
 
 #include <utility>
 
-#include "app/qt/commandline.h"
-#include "app/qt/formmain.h"
-#include "app/views.h"
+#include "gui/commandline.h"
+#include "gui/mainwindow.h"
 #include "root/client.h"
+#include "window/views.h"
 
 namespace korvane {
 
-DemoLogin::DemoLogin(TFormMain& window, QString call) : QObject(&window), window_(window), call_(std::move(call))
+DemoLogin::DemoLogin(MainWindow& window, QString call) : QObject(&window), window_(window), call_(std::move(call))
 {
     timer_.setInterval(kPollMs);
     connect(&timer_, &QTimer::timeout, this, &DemoLogin::poll);
@@ -62,17 +62,17 @@ void DemoLogin::select(PageControl control, PageIndex page)
 void DemoLogin::answer(bool rbn)
 {
     if (rbn) {
-        select(PageControl::PageControl2, pageOf(Group::RBN));
-        select(PageControl::PageControl6, pageOf(ViewId::MemoRBNAll));
+        select(PageControl::Main, pageOf(Group::RBN));
+        select(PageControl::Rbn, pageOf(ViewId::MemoRBNAll));
     } else {
-        select(PageControl::PageControl2, pageOf(ViewId::MemoDX));
+        select(PageControl::Main, pageOf(ViewId::MemoDX));
     }
     if (auto* line = window_.findChild<CommandLine*>()) {
         line->setText(call_);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(line, &enter);
     }
-    select(PageControl::PageControl2, pageOf(ViewId::MemoDX));
+    select(PageControl::Main, pageOf(ViewId::MemoDX));
 }
 
 }  // namespace korvane

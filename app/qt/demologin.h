@@ -4,11 +4,11 @@
 #include <QString>
 #include <QTimer>
 
-#include "app/catalogue.h"
+#include "window/catalogue.h"
 
 namespace korvane {
 
-class TFormMain;
+class MainWindow;
 
 // A demo and screenshot aid, not part of the program's behaviour (main()
 // makes one only when KORVANE_DEMO_LOGIN is set): once the window has started
@@ -20,7 +20,7 @@ class TFormMain;
 // after a minute.
 class DemoLogin : public QObject {
 public:
-    DemoLogin(TFormMain& window, QString call);
+    DemoLogin(MainWindow& window, QString call);
 
     void start();
 
@@ -34,7 +34,7 @@ private:
     void select(PageControl control, PageIndex page);
     void answer(bool rbn);
 
-    TFormMain& window_;
+    MainWindow& window_;
     QString call_;
     QTimer timer_;
     bool clusterDone_ = false;

@@ -1,8 +1,8 @@
-#include "app/qt/errorreport.h"
+#include "gui/errorreport.h"
 
 #include <QMessageBox>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace korvane {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/ports.h"
+#include "base/ports.h"
 
 class QMessageBox;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "app/qt/formmain.h"
+#include "gui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,16 +26,16 @@
 #include <optional>
 
 #include "alerts/qt/soundplayer.h"
-#include "app/qt/commandline.h"
 #include "app/qt/documentation.h"
-#include "app/qt/errorreport.h"
-#include "app/qt/spotpane.h"
-#include "app/textfile.h"
-#include "cluster/qt/telnetconnection.h"
+#include "base/textfile.h"
 #include "feeds/qt/httpclient.h"
+#include "gui/commandline.h"
+#include "gui/errorreport.h"
+#include "gui/spotpane.h"
 #include "lookups/lookups.h"
 #include "lookups/qt/addressopener.h"
 #include "root/client.h"
+#include "telnet/qt/telnetconnection.h"
 
 namespace korvane {
 
@@ -69,23 +69,22 @@ constexpr ScrollBars kScrollBars[] = {
 };
 
 // The page controls whose tabs use the proportional caption font.
-constexpr PageControl kCalibriTabs[] = {PageControl::PageControl1, PageControl::PageControl5,
-                                        PageControl::PageControl4};
+constexpr PageControl kCalibriTabs[] = {PageControl::Awards, PageControl::Vhf, PageControl::Wwv};
 
 std::optional<ViewModel::EnterTarget> enterTargetOf(PageControl c)
 {
     switch (c) {
-    case PageControl::PageControl1:
-        return ViewModel::EnterTarget::PageControl1;
-    case PageControl::PageControl3:
-        return ViewModel::EnterTarget::PageControl3;
-    case PageControl::PageControl4:
-        return ViewModel::EnterTarget::PageControl4;
-    case PageControl::PageControl5:
-        return ViewModel::EnterTarget::PageControl5;
-    case PageControl::PageControl6:
-        return ViewModel::EnterTarget::PageControl6;
-    case PageControl::PageControl2:
+    case PageControl::Awards:
+        return ViewModel::EnterTarget::Awards;
+    case PageControl::Hf:
+        return ViewModel::EnterTarget::Hf;
+    case PageControl::Wwv:
+        return ViewModel::EnterTarget::Wwv;
+    case PageControl::Vhf:
+        return ViewModel::EnterTarget::Vhf;
+    case PageControl::Rbn:
+        return ViewModel::EnterTarget::Rbn;
+    case PageControl::Main:
         break;
     }
     return std::nullopt;
@@ -108,7 +107,7 @@ QPixmap buttonPicture(const QString& path)
 
 }  // namespace
 
-TFormMain::TFormMain(const QString& workDir, QWidget* parent)
+MainWindow::MainWindow(const QString& workDir, QWidget* parent)
     : QMainWindow(parent), workDir_(workDir), files_(std::make_unique<DiskFiles>(workDir.toStdString())),
       cluster_(std::make_unique<TelnetConnection>(true)), rbn_(std::make_unique<TelnetConnection>(false)),
       opener_(std::make_unique<QtAddressOpener>()), sound_(new QtSoundPlayer(this)), http_(new QtHttpClient(this)),
@@ -136,7 +135,7 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
     layout->addWidget(setupServerBar());
     layout->addWidget(setupPages(), 1);
     setupCommandLine();
-    layout->addWidget(editSend_);
+    layout->addWidget(commandLine_);
     setCentralWidget(central);
     setupTimers();
     wireConnections();
@@ -145,11 +144,11 @@ TFormMain::TFormMain(const QString& workDir, QWidget* parent)
     mirrorTimer_ = new QTimer(this);
     mirrorTimer_->setSingleShot(true);
     mirrorTimer_->setInterval(kMirrorDelayMs);
-    connect(mirrorTimer_, &QTimer::timeout, this, &TFormMain::mirror);
+    connect(mirrorTimer_, &QTimer::timeout, this, &MainWindow::mirror);
     mirror();
 }
 
-TFormMain::~TFormMain()
+MainWindow::~MainWindow()
 {
     // Focus still moves while the widgets go (the window is hidden, its
     // children deleted); the focus handler must not run on a window that is
@@ -161,7 +160,7 @@ TFormMain::~TFormMain()
         p->follow(nullptr);
 }
 
-void TFormMain::setupMenus()
+void MainWindow::setupMenus()
 {
     auto action = [this](QMenu* menu, const QString& text, const char* name, std::function<void()> body) {
         QAction* a = menu->addAction(text);
@@ -171,26 +170,29 @@ void TFormMain::setupMenus()
     };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    action(file, QStringLiteral("Reload &Patterns"), "MenuItem2", [this] { client_->MenuItem2Click(); });
-    action(file, QStringLiteral("&Reload Alert cfg"), "MenuItem1", [this] { client_->MenuItem1Click(); });
+    action(file, QStringLiteral("Reload &Patterns"), "MenuItem2", [this] { client_->reloadPatterns(); });
+    action(file, QStringLiteral("&Reload Alert cfg"), "MenuItem1", [this] { client_->reloadAlertConfig(); });
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("MenuItemExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* conn = menuBar()->addMenu(QStringLiteral("Co&nnections"));
-    menuItem6_ = action(conn, QStringLiteral("Connect DXC"), "MenuItem6", [this] { client_->MenuItem6Click(); });
-    menuItem7_ = action(conn, QStringLiteral("Disconnect DXC"), "MenuItem7", [this] { client_->MenuItem7Click(); });
-    menuItem4_ = action(conn, QStringLiteral("Connect RBN"), "MenuItem4", [this] { client_->MenuItem4Click(); });
-    menuItem5_ = action(conn, QStringLiteral("Disconnect RBN"), "MenuItem5", [this] { client_->MenuItem5Click(); });
+    connectClusterAction_ =
+        action(conn, QStringLiteral("Connect DXC"), "MenuItem6", [this] { client_->connectCluster(); });
+    disconnectClusterAction_ =
+        action(conn, QStringLiteral("Disconnect DXC"), "MenuItem7", [this] { client_->disconnectCluster(); });
+    connectRbnAction_ = action(conn, QStringLiteral("Connect RBN"), "MenuItem4", [this] { client_->connectRbn(); });
+    disconnectRbnAction_ =
+        action(conn, QStringLiteral("Disconnect RBN"), "MenuItem5", [this] { client_->disconnectRbn(); });
 
     QMenu* web = menuBar()->addMenu(QStringLiteral("&Web"));
-    action(web, QStringLiteral("SOTAmap"), "MenuItem9", [this] { client_->MenuItem9Click(); });
+    action(web, QStringLiteral("SOTAmap"), "MenuItem9", [this] { client_->openSotaMap(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     documentationFiles_ = documentationCandidates();
     QAction* documentation = help->addAction(QStringLiteral("&Documentation"));
     documentation->setObjectName(QStringLiteral("MenuItemDocumentation"));
-    connect(documentation, &QAction::triggered, this, &TFormMain::showDocumentation);
+    connect(documentation, &QAction::triggered, this, &MainWindow::showDocumentation);
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("MenuItemAbout"));
     connect(about, &QAction::triggered, this, [this] {
@@ -205,7 +207,7 @@ void TFormMain::setupMenus()
     });
 }
 
-void TFormMain::showDocumentation()
+void MainWindow::showDocumentation()
 {
     const QString file = findDocumentation(documentationFiles_);
     if (file.isEmpty()) {
@@ -220,7 +222,7 @@ void TFormMain::showDocumentation()
         handle([&] { client_->openFailed(file.toStdString(), r.reason); });
 }
 
-QWidget* TFormMain::setupServerBar()
+QWidget* MainWindow::setupServerBar()
 {
     auto* bar = new QGroupBox(QStringLiteral("Server"), this);
     bar->setObjectName(QStringLiteral("ServerBar"));
@@ -248,36 +250,36 @@ QWidget* TFormMain::setupServerBar()
         b->setIconSize(QSize(13, 13));
         return b;
     };
-    bitBtn1_ = pictureButton("BitBtn1", "DXC");
-    bitBtn2_ = pictureButton("BitBtn2", "RBN");
-    row->addWidget(bitBtn1_);
-    row->addWidget(bitBtn2_);
+    clusterButton_ = pictureButton("BitBtn1", "DXC");
+    rbnButton_ = pictureButton("BitBtn2", "RBN");
+    row->addWidget(clusterButton_);
+    row->addWidget(rbnButton_);
 
-    panel1_ = new QWidget(bar);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    auto* labels = new QVBoxLayout(panel1_);
+    wcyPanel_ = new QWidget(bar);
+    wcyPanel_->setObjectName(QStringLiteral("Panel1"));
+    auto* labels = new QVBoxLayout(wcyPanel_);
     labels->setContentsMargins(4, 0, 4, 0);
     labels->setSpacing(0);
-    label1_ = new QLabel(panel1_);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label2_ = new QLabel(panel1_);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    for (QLabel* l : {label1_, label2_}) {
+    wcyLine1Label_ = new QLabel(wcyPanel_);
+    wcyLine1Label_->setObjectName(QStringLiteral("Label1"));
+    wcyLine2Label_ = new QLabel(wcyPanel_);
+    wcyLine2Label_->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* l : {wcyLine1Label_, wcyLine2Label_}) {
         // Bulletin figures come from the server: never markup.
         l->setTextFormat(Qt::PlainText);
         labels->addWidget(l);
     }
     // The WCY figures keep their room while hidden, so nothing moves when
     // the first bulletin shows them.
-    QSizePolicy keepRoom = panel1_->sizePolicy();
+    QSizePolicy keepRoom = wcyPanel_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
-    panel1_->setSizePolicy(keepRoom);
-    const QFontMetrics metrics(label1_->font());
-    panel1_->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("wcy 00z:  k=00  a=000")),
-                                      metrics.horizontalAdvance(QStringLiteral("sfi=000   au=strong"))) +
-                             8);
-    panel1_->hide();
-    row->addWidget(panel1_);
+    wcyPanel_->setSizePolicy(keepRoom);
+    const QFontMetrics metrics(wcyLine1Label_->font());
+    wcyPanel_->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("wcy 00z:  k=00  a=000")),
+                                        metrics.horizontalAdvance(QStringLiteral("sfi=000   au=strong"))) +
+                               8);
+    wcyPanel_->hide();
+    row->addWidget(wcyPanel_);
 
     auto toggle = [bar](const char* name, const char* text) {
         auto* b = new QPushButton(QLatin1String(text), bar);
@@ -289,15 +291,15 @@ QWidget* TFormMain::setupServerBar()
             "font-weight: bold; border: 1px solid palette(dark); border-radius: 3px; padding: 2px 8px; }"));
         return b;
     };
-    toggleBox1_ = toggle("ToggleBox1", "Mute All");
-    toggleBox2_ = toggle("ToggleBox2", "Mute RBN");
-    row->addWidget(toggleBox1_);
-    row->addWidget(toggleBox2_);
+    muteAllButton_ = toggle("ToggleBox1", "Mute All");
+    muteRbnButton_ = toggle("ToggleBox2", "Mute RBN");
+    row->addWidget(muteAllButton_);
+    row->addWidget(muteRbnButton_);
     row->addStretch(1);
     return bar;
 }
 
-QWidget* TFormMain::makeViewPage(const ViewSpec& spec)
+QWidget* MainWindow::makeViewPage(const ViewSpec& spec)
 {
     auto* page = new QWidget;
     page->setObjectName(qs(spec.page));
@@ -320,7 +322,7 @@ QWidget* TFormMain::makeViewPage(const ViewSpec& spec)
     return page;
 }
 
-QWidget* TFormMain::makePageControlPage(const GroupSpec& group)
+QWidget* MainWindow::makePageControlPage(const GroupSpec& group)
 {
     auto* page = new QWidget;
     page->setObjectName(qs(group.page));
@@ -341,29 +343,29 @@ QWidget* TFormMain::makePageControlPage(const GroupSpec& group)
     return page;
 }
 
-QWidget* TFormMain::makeTestPage()
+QWidget* MainWindow::makeTestPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet58"));
     auto* column = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
-    edit1_ = new QLineEdit(page);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    button1_ = new QPushButton(QStringLiteral("OK"), page);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    row->addWidget(edit1_, 1);
-    row->addWidget(button1_);
+    testLineEdit_ = new QLineEdit(page);
+    testLineEdit_->setObjectName(QStringLiteral("Edit1"));
+    testLineButton_ = new QPushButton(QStringLiteral("OK"), page);
+    testLineButton_->setObjectName(QStringLiteral("Button1"));
+    row->addWidget(testLineEdit_, 1);
+    row->addWidget(testLineButton_);
     column->addLayout(row);
     column->addStretch(1);
     pages_[kTestPage] = page;
     return page;
 }
 
-QTabWidget* TFormMain::setupPages()
+QTabWidget* MainWindow::setupPages()
 {
     auto* main = new QTabWidget(this);
     main->setObjectName(QStringLiteral("PageControl2"));
-    controls_[static_cast<std::size_t>(PageControl::PageControl2)] = main;
+    controls_[static_cast<std::size_t>(PageControl::Main)] = main;
     for (PageIndex p : mainPages()) {
         QWidget* page = nullptr;
         if (p < kViewCount)
@@ -383,14 +385,14 @@ QTabWidget* TFormMain::setupPages()
     return main;
 }
 
-void TFormMain::setupCommandLine()
+void MainWindow::setupCommandLine()
 {
-    editSend_ = new CommandLine(this);
-    editSend_->setObjectName(QStringLiteral("EditSend"));
-    editSend_->setFixedHeight(23);
+    commandLine_ = new CommandLine(this);
+    commandLine_->setObjectName(QStringLiteral("EditSend"));
+    commandLine_->setFixedHeight(23);
 }
 
-void TFormMain::setupTimers()
+void MainWindow::setupTimers()
 {
     auto timer = [this](const char* name, int ms, std::function<void()> body) {
         auto* t = new QTimer(this);
@@ -399,50 +401,51 @@ void TFormMain::setupTimers()
         connect(t, &QTimer::timeout, this, [this, body = std::move(body)] { handle(body); });
         t->start();
     };
-    timer("Timer1", kTimer1Ms, [this] { client_->Timer1Timer(); });
-    timer("Timer2", kTimer2Ms, [this] { client_->Timer2Timer(); });
+    timer("Timer1", kTimer1Ms, [this] { client_->pollSota(); });
+    timer("Timer2", kTimer2Ms, [this] { client_->pollGma(); });
 }
 
-void TFormMain::wireConnections()
+void MainWindow::wireConnections()
 {
     cluster_->setHandlers({
-        [this] { handle([this] { client_->TelnetConnect(); }); },
-        [this] { handle([this] { client_->TelnetDisconnect(); }); },
-        [this](const std::string& message) { handle([&] { client_->TelnetError(message); }); },
-        [this](std::string_view text) { handle([&] { client_->TelnetReceive(text); }); },
-        [this](std::string_view text) { handle([&] { client_->TelnetEcho(text); }); },
+        [this] { handle([this] { client_->onClusterConnected(); }); },
+        [this] { handle([this] { client_->onClusterDisconnected(); }); },
+        [this](const std::string& message) { handle([&] { client_->onClusterError(message); }); },
+        [this](std::string_view text) { handle([&] { client_->onClusterText(text); }); },
+        [this](std::string_view text) { handle([&] { client_->onClusterEcho(text); }); },
     });
     // The RBN connection has no local echo: the service's text is all it
     // receives.
     rbn_->setHandlers({
-        [this] { handle([this] { client_->RBNTelnetConnect(); }); },
-        [this] { handle([this] { client_->RBNTelnetDisconnect(); }); },
-        [this](const std::string& message) { handle([&] { client_->RBNTelnetError(message); }); },
-        [this](std::string_view text) { handle([&] { client_->RBNTelnetReceive(text); }); },
+        [this] { handle([this] { client_->onRbnConnected(); }); },
+        [this] { handle([this] { client_->onRbnDisconnected(); }); },
+        [this](const std::string& message) { handle([&] { client_->onRbnError(message); }); },
+        [this](std::string_view text) { handle([&] { client_->onRbnText(text); }); },
         {},
     });
 
-    connect(bitBtn1_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn1Click(); }); });
-    connect(bitBtn2_, &QPushButton::clicked, this, [this] { handle([this] { client_->BitBtn2Click(); }); });
+    connect(clusterButton_, &QPushButton::clicked, this,
+            [this] { handle([this] { client_->clusterButtonClicked(); }); });
+    connect(rbnButton_, &QPushButton::clicked, this, [this] { handle([this] { client_->rbnButtonClicked(); }); });
     // Mute All reaches the sound player through the core, which silences the
     // waited sounds still queued when the toggle goes down.
-    connect(toggleBox1_, &QPushButton::toggled, this,
+    connect(muteAllButton_, &QPushButton::toggled, this,
             [this](bool down) { handle([&] { client_->setMuteAll(down); }); });
-    connect(toggleBox2_, &QPushButton::toggled, this,
+    connect(muteRbnButton_, &QPushButton::toggled, this,
             [this](bool down) { handle([&] { client_->setMuteRbn(down); }); });
     connect(hosts_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!syncing_)
             handle([&] { client_->hostSelected(index); });
     });
-    connect(editSend_, &CommandLine::aboutToEnter, this, &TFormMain::mirrorSecretEntry);
-    connect(editSend_, &CommandLine::commandEntered, this, [this](const QString& text) {
+    connect(commandLine_, &CommandLine::aboutToEnter, this, &MainWindow::mirrorSecretEntry);
+    connect(commandLine_, &CommandLine::commandEntered, this, [this](const QString& text) {
         const std::string bytes = text.toStdString();
-        handle([&] { client_->EditSendKeyPress(bytes); });
+        handle([&] { client_->sendCommand(bytes); });
     });
-    connect(button1_, &QPushButton::clicked, this, [this] {
-        const std::string text = edit1_->text().toStdString();
-        edit1_->clear();
-        handle([&] { client_->Button1Click(text); });
+    connect(testLineButton_, &QPushButton::clicked, this, [this] {
+        const std::string text = testLineEdit_->text().toStdString();
+        testLineEdit_->clear();
+        handle([&] { client_->enterTestLine(text); });
     });
     for (QTabWidget* control : controls_)
         connect(control, &QTabWidget::currentChanged, this,
@@ -450,7 +453,7 @@ void TFormMain::wireConnections()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
-void TFormMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (shownOnce_)
@@ -461,14 +464,14 @@ void TFormMain::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            handle([this] { client_->FormShow(); });
+            handle([this] { client_->startUp(); });
             startedUp_ = true;
             emit startUpFinished();
         },
         Qt::QueuedConnection);
 }
 
-SpotPane* TFormMain::pane(ViewId id)
+SpotPane* MainWindow::pane(ViewId id)
 {
     // A mirror that is due runs first, so that the pane agrees with the rest
     // of the window; then a pane off screen is drawn, as it would be when
@@ -481,9 +484,9 @@ SpotPane* TFormMain::pane(ViewId id)
     return p;
 }
 
-void TFormMain::handle(const std::function<void()>& body) { client_->enter(body); }
+void MainWindow::handle(const std::function<void()>& body) { client_->enter(body); }
 
-void TFormMain::armCareTimer()
+void MainWindow::armCareTimer()
 {
     const std::optional<std::int64_t> deadline = client_->nextCareDeadline();
     if (!deadline) {
@@ -494,7 +497,7 @@ void TFormMain::armCareTimer()
     careTimer_->start(static_cast<int>(wait));
 }
 
-void TFormMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Nothing of the care happens after this: no reconnect try, no login.
     handle([this] { client_->windowClosing(); });
@@ -502,13 +505,13 @@ void TFormMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TFormMain::scheduleMirror()
+void MainWindow::scheduleMirror()
 {
     if (!mirrorTimer_->isActive())
         mirrorTimer_->start();
 }
 
-void TFormMain::onCurrentChanged(QTabWidget* control, int index)
+void MainWindow::onCurrentChanged(QTabWidget* control, int index)
 {
     if (syncing_ || index < 0)
         return;
@@ -517,7 +520,7 @@ void TFormMain::onCurrentChanged(QTabWidget* control, int index)
         handle([&] { client_->pageSelected(p); });
 }
 
-void TFormMain::onFocusChanged(QWidget* now)
+void MainWindow::onFocusChanged(QWidget* now)
 {
     if (!now || now->window() != this)
         return;
@@ -534,11 +537,11 @@ void TFormMain::onFocusChanged(QWidget* now)
         if (old && (w == old || w->isAncestorOf(old)))
             break;
         if (w == panes_[static_cast<std::size_t>(ViewId::MemoProto)])
-            entered.push_back(ViewModel::EnterTarget::MemoProto);
+            entered.push_back(ViewModel::EnterTarget::ProtoView);
         else if (w == page(pageOf(ViewId::Memo15m)))
-            entered.push_back(ViewModel::EnterTarget::TabSheet28);
+            entered.push_back(ViewModel::EnterTarget::Page15);
         else if (w == page(pageOf(ViewId::Memo10m)))
-            entered.push_back(ViewModel::EnterTarget::TabSheet30);
+            entered.push_back(ViewModel::EnterTarget::Page10);
         for (std::size_t c = 0; c < kPageControlCount; ++c)
             if (w == controls_[c])
                 if (auto t = enterTargetOf(static_cast<PageControl>(c)))
@@ -552,20 +555,20 @@ void TFormMain::onFocusChanged(QWidget* now)
     });
 }
 
-void TFormMain::mirrorSecretEntry()
+void MainWindow::mirrorSecretEntry()
 {
     // A server that takes over the echo is asking for a password: what the
     // user types then is neither shown nor kept for recall.
     const bool toCluster = client_->views().commandToCluster();
     const TelnetConnection& target = toCluster ? *cluster_ : *rbn_;
-    editSend_->setSecret(target.serverEchoes());
+    commandLine_->setSecret(target.serverEchoes());
     const QString placeholder = toCluster ? QStringLiteral("cluster command — Enter sends, ↑/↓ recall")
                                           : QStringLiteral("RBN command — Enter sends, ↑/↓ recall");
-    if (editSend_->placeholderText() != placeholder)
-        editSend_->setPlaceholderText(placeholder);
+    if (commandLine_->placeholderText() != placeholder)
+        commandLine_->setPlaceholderText(placeholder);
 }
 
-void TFormMain::mirror()
+void MainWindow::mirror()
 {
     mirrorTimer_->stop();
     QElapsedTimer took;
@@ -591,11 +594,11 @@ void TFormMain::mirror()
     }
 }
 
-void TFormMain::mirrorPages()
+void MainWindow::mirrorPages()
 {
     const ViewModel& views = client_->views();
     for (PageIndex p = 0; p < kPageCount; ++p) {
-        QTabWidget* control = pageControl(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        QTabWidget* control = pageControl(p < kViewCount ? parentControl(p) : PageControl::Main);
         const int index = control->indexOf(pages_[p]);
         const QString caption = qs(views.caption(p));
         if (control->tabText(index) != caption)
@@ -618,11 +621,11 @@ void TFormMain::mirrorPages()
             // that page is selected in the model as well, after the mirror.
             forcedSelections_.push_back(pageByName(controls_[c]->currentWidget()->objectName().toStdString()));
     }
-    editSend_->setEnabled(views.commandLineEnabled());
-    editSend_->setVisible(views.commandLineVisible());
+    commandLine_->setEnabled(views.commandLineEnabled());
+    commandLine_->setVisible(views.commandLineVisible());
 }
 
-void TFormMain::setPicture(QPushButton* button, const std::string& picture, std::string& shown)
+void MainWindow::setPicture(QPushButton* button, const std::string& picture, std::string& shown)
 {
     if (picture == shown)
         return;
@@ -631,7 +634,7 @@ void TFormMain::setPicture(QPushButton* button, const std::string& picture, std:
     button->setIcon(picture.empty() ? QIcon() : QIcon(buttonPicture(path)));
 }
 
-void TFormMain::mirrorWindow()
+void MainWindow::mirrorWindow()
 {
     const ServerBar& ctx = client_->serverBar();
     if (!client_->serverBar().takeChanges().any())
@@ -640,20 +643,20 @@ void TFormMain::mirrorWindow()
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
-    menuItem6_->setEnabled(ctx.dxc.connectEnabled);
-    menuItem7_->setEnabled(ctx.dxc.disconnectEnabled);
-    menuItem4_->setEnabled(ctx.rbn.connectEnabled);
-    menuItem5_->setEnabled(ctx.rbn.disconnectEnabled);
-    setPicture(bitBtn1_, ctx.dxc.picture, shownPicture1_);
-    setPicture(bitBtn2_, ctx.rbn.picture, shownPicture2_);
+    connectClusterAction_->setEnabled(ctx.dxc.connectEnabled);
+    disconnectClusterAction_->setEnabled(ctx.dxc.disconnectEnabled);
+    connectRbnAction_->setEnabled(ctx.rbn.connectEnabled);
+    disconnectRbnAction_->setEnabled(ctx.rbn.disconnectEnabled);
+    setPicture(clusterButton_, ctx.dxc.picture, shownPicture1_);
+    setPicture(rbnButton_, ctx.rbn.picture, shownPicture2_);
 
-    const QString l1 = qs(ctx.label1);
-    const QString l2 = qs(ctx.label2);
-    if (label1_->text() != l1)
-        label1_->setText(l1);
-    if (label2_->text() != l2)
-        label2_->setText(l2);
-    panel1_->setVisible(ctx.panel1Visible);
+    const QString l1 = qs(ctx.wcyLine1);
+    const QString l2 = qs(ctx.wcyLine2);
+    if (wcyLine1Label_->text() != l1)
+        wcyLine1Label_->setText(l1);
+    if (wcyLine2Label_->text() != l2)
+        wcyLine2Label_->setText(l2);
+    wcyPanel_->setVisible(ctx.wcyShown);
 
     if (shownHosts_ != ctx.hosts) {
         shownHosts_ = ctx.hosts;
@@ -669,7 +672,7 @@ void TFormMain::mirrorWindow()
     }
 }
 
-void TFormMain::wireLookups()
+void MainWindow::wireLookups()
 {
     for (const ViewSpec& spec : viewCatalogue())
         if (spec.doubleClick)
@@ -679,13 +682,13 @@ void TFormMain::wireLookups()
                     });
 }
 
-void TFormMain::onLineDoubleClicked(ViewId id, int line, int column, const QString& text)
+void MainWindow::onLineDoubleClicked(ViewId id, int line, int column, const QString& text)
 {
     // The pane counts lines from 0 and columns in UTF-16 units; the lookups
     // count both from 1, columns in characters.
     const std::string bytes = text.toStdString();
     std::optional<lookups::Selection> shown;
-    handle([&] { shown = client_->MemoDblClick(id, bytes, line + 1, lookups::columnAt(bytes, column)); });
+    handle([&] { shown = client_->doubleClicked(id, bytes, line + 1, lookups::columnAt(bytes, column)); });
     if (!shown)
         return;
     const int from = lookups::utf16Index(bytes, shown->start);

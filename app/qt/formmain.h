@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "window/catalogue.h"
 
 class QAction;
 class QComboBox;
@@ -37,13 +37,13 @@ class TelnetConnection;
 // every toolkit event into Client and mirrors the model back into the widgets
 // in batches: after a handler a short single-shot timer brings every changed
 // pane and caption up to date at once.
-class TFormMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // workDir holds the configuration, data files, sounds and pictures; empty
     // means the current directory.
-    explicit TFormMain(const QString& workDir = {}, QWidget* parent = nullptr);
-    ~TFormMain() override;
+    explicit MainWindow(const QString& workDir = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Client& client() { return *client_; }
     bool startedUp() const { return startedUp_; }
@@ -116,20 +116,20 @@ private:
     std::array<QTabWidget*, kPageControlCount> controls_{};
 
     QComboBox* hosts_ = nullptr;
-    QPushButton* bitBtn1_ = nullptr;
-    QPushButton* bitBtn2_ = nullptr;
-    QWidget* panel1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QPushButton* toggleBox1_ = nullptr;
-    QPushButton* toggleBox2_ = nullptr;
-    CommandLine* editSend_ = nullptr;
-    QLineEdit* edit1_ = nullptr;
-    QPushButton* button1_ = nullptr;
-    QAction* menuItem6_ = nullptr;
-    QAction* menuItem7_ = nullptr;
-    QAction* menuItem4_ = nullptr;
-    QAction* menuItem5_ = nullptr;
+    QPushButton* clusterButton_ = nullptr;
+    QPushButton* rbnButton_ = nullptr;
+    QWidget* wcyPanel_ = nullptr;
+    QLabel* wcyLine1Label_ = nullptr;
+    QLabel* wcyLine2Label_ = nullptr;
+    QPushButton* muteAllButton_ = nullptr;
+    QPushButton* muteRbnButton_ = nullptr;
+    CommandLine* commandLine_ = nullptr;
+    QLineEdit* testLineEdit_ = nullptr;
+    QPushButton* testLineButton_ = nullptr;
+    QAction* connectClusterAction_ = nullptr;
+    QAction* disconnectClusterAction_ = nullptr;
+    QAction* connectRbnAction_ = nullptr;
+    QAction* disconnectRbnAction_ = nullptr;
     QTimer* mirrorTimer_ = nullptr;
     QTimer* careTimer_ = nullptr;  // single shot, for Client::careTick
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/qt/demologin.h"
-#include "app/qt/formmain.h"
+#include "gui/demologin.h"
+#include "gui/mainwindow.h"
 
 // These come from the build: the project's version, the configured place of
 // the example working directory and the same place seen from the folder the
@@ -88,7 +88,7 @@ QStringList arguments(int argc, char** argv)
 // of its window as FILE once the start-up has run (and
 // KORVANE_SCREENSHOT_DELAY seconds more, 0.5 when not set), and ends.
 // With KORVANE_DEMO_LOGIN=CALL it connects DXC and RBN by itself and logs in
-// as CALL (see app/qt/demologin.h; for the demo feed and the screenshot script).
+// as CALL (see gui/demologin.h; for the demo feed and the screenshot script).
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
@@ -128,13 +128,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    korvane::TFormMain window;
+    korvane::MainWindow window;
     window.show();
 
     const QString demoCall = qEnvironmentVariable("KORVANE_DEMO_LOGIN").trimmed();
     if (!demoCall.isEmpty()) {
         auto* login = new korvane::DemoLogin(window, demoCall);
-        QObject::connect(&window, &korvane::TFormMain::startUpFinished, login, &korvane::DemoLogin::start);
+        QObject::connect(&window, &korvane::MainWindow::startUpFinished, login, &korvane::DemoLogin::start);
     }
 
     const QString screenshot = qEnvironmentVariable("KORVANE_SCREENSHOT");
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         const double delay = qEnvironmentVariable("KORVANE_SCREENSHOT_DELAY").toDouble(&delayOk);
         // At least half a second: the mirror and the first paint need a moment.
         const int delayMs = delayOk && delay > 0.5 ? static_cast<int>(std::min(delay, 600.0) * 1000) : 500;
-        QObject::connect(&window, &korvane::TFormMain::startUpFinished, &window, [&window, screenshot, delayMs] {
+        QObject::connect(&window, &korvane::MainWindow::startUpFinished, &window, [&window, screenshot, delayMs] {
             QTimer::singleShot(delayMs, &window, [&window, screenshot] {
                 window.mirror();
                 if (!window.grab().save(screenshot))

@@ -1,4 +1,4 @@
-#include "app/qt/spotpane.h"
+#include "gui/spotpane.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/views.h"
+#include "window/views.h"
 
 namespace korvane {
 

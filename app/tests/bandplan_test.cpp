@@ -1,4 +1,4 @@
-#include "app/bandplan.h"
+#include "spots/bandplan.h"
 
 #include <gtest/gtest.h>
 

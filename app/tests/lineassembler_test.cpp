@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lineassembler.h"
-#include "app/text.h"
+#include "base/lineassembler.h"
+#include "base/text.h"
 
 namespace korvane {
 namespace {

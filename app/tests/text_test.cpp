@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 
 namespace korvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/views.h"
+#include "window/views.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <set>
 
-#include "app/catalogue.h"
 #include "longtext.h"
+#include "window/catalogue.h"
 
 namespace korvane {
 namespace {

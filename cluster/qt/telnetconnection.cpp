@@ -1,4 +1,4 @@
-#include "cluster/qt/telnetconnection.h"
+#include "telnet/qt/telnetconnection.h"
 
 #include <QTcpSocket>
 #include <QTimer>

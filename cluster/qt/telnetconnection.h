@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/ports.h"
-#include "cluster/qt/telnetstream.h"
+#include "base/ports.h"
+#include "telnet/telnetstream.h"
 
 class QTcpSocket;
 

@@ -1,4 +1,4 @@
-#include "cluster/qt/telnetstream.h"
+#include "telnet/telnetstream.h"
 
 #include <libtelnet.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cluster/bands.h"
+#include "spots/bands.h"
 
 namespace korvane {
 namespace {

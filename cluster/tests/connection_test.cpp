@@ -17,7 +17,7 @@ struct Started {
         for (const auto& e : entries)
             settings += "DXC=" + e + "\n";
         h.basicDir(settings);
-        h.client().FormShow();
+        h.client().startUp();
         protoBefore = h.lines(ViewId::MemoProto).size();
     }
     std::vector<std::string> newProto()
@@ -50,7 +50,7 @@ TEST_P(ConnectEntry, SplitsHostAndPortAtTheFirstColon)
     ASSERT_EQ(s.h.ctx().hostIndex, 0);
     ASSERT_TRUE(s.h.replay.errors.messages.empty());
 
-    s.h.client().MenuItem6Click();
+    s.h.client().connect(LinkId::Cluster);
 
     EXPECT_EQ(s.newProto(), c.proto);
     const auto& dx = s.h.lines(ViewId::MemoDX);
@@ -126,7 +126,7 @@ TEST(Connect, WithoutServerAsksForOneAndChangesNothing)
 {
     Started s({});
     ASSERT_EQ(s.h.ctx().hostIndex, -1);
-    s.h.client().MenuItem6Click();
+    s.h.client().connect(LinkId::Cluster);
     EXPECT_EQ(s.newProto(), std::vector<std::string>{"-1"});
     EXPECT_EQ(s.h.lines(ViewId::MemoDX).back(), "*** please select host from the list");
     EXPECT_TRUE(s.h.replay.cluster.connects.empty());
@@ -138,7 +138,7 @@ TEST(Connect, UsesTheSelectedEntry)
 {
     Started s({"one.example.org:1", "two.example.org:2"});
     s.h.client().hostSelected(1);
-    s.h.client().MenuItem6Click();
+    s.h.client().connect(LinkId::Cluster);
     ASSERT_EQ(s.h.replay.cluster.connects.size(), 1u);
     EXPECT_EQ(s.h.replay.cluster.connects[0], (std::pair<std::string, int>{"two.example.org", 2}));
     EXPECT_EQ(s.newProto().front(), "1");
@@ -149,10 +149,10 @@ TEST(Connect, StatusLinesGoIntoTheDxViewUncapped)
 {
     Started s({"host.example.org:7300"}, "maxlines=0\n");
     const std::size_t before = s.h.lines(ViewId::MemoDX).size();
-    s.h.client().MenuItem6Click();
-    s.h.client().TelnetError("Connection refused");
-    s.h.client().TelnetConnect();
-    s.h.client().TelnetDisconnect();
+    s.h.client().connect(LinkId::Cluster);
+    s.h.client().onError(LinkId::Cluster, "Connection refused");
+    s.h.client().onConnected(LinkId::Cluster);
+    s.h.client().onDisconnected(LinkId::Cluster);
     const auto dx = s.h.linesOf(ViewId::MemoDX);
     ASSERT_EQ(dx.size(), before + 4);
     EXPECT_EQ(std::vector<std::string>(dx.end() - 4, dx.end()),
@@ -179,7 +179,7 @@ TEST_P(ConnectionEvent, ShowsItsLineControlsAndSound)
     Started s({"host.example.org:7300"});
     s.h.client().setMuteAll(true);
     s.h.client().setMuteRbn(true);
-    s.h.client().MenuItem6Click();
+    s.h.client().connect(LinkId::Cluster);
 
     c.event(s.h.client());
 
@@ -195,25 +195,33 @@ TEST_P(ConnectionEvent, ShowsItsLineControlsAndSound)
 }
 
 const EventCase kEvents[] = {
-    {"Connect", [](Client& c) { c.TelnetConnect(); }, "Connected!", true, {{"sound/connected.wav", false}}},
+    {"Connect",
+     [](Client& c) { c.onConnected(LinkId::Cluster); },
+     "Connected!",
+     true,
+     {{"sound/connected.wav", false}}},
     {"Disconnect",
-     [](Client& c) { c.TelnetDisconnect(); },
+     [](Client& c) { c.onDisconnected(LinkId::Cluster); },
      "Disconnected!",
      false,
      {{"sound/disconnected.wav", false}}},
     // A failed connect shows its message and gives the controls back to
     // "Connect" without a cue: one press tries again.
     {"FailedConnectShowsTheDisconnectedLook",
-     [](Client& c) { c.TelnetError("Host not found"); },
+     [](Client& c) { c.onError(LinkId::Cluster, "Host not found"); },
      "Host not found",
      false,
      {}},
-    {"ErrorTextAsGiven", [](Client& c) { c.TelnetError(" Connection\trefused "); }, " Connection\trefused ", false, {}},
+    {"ErrorTextAsGiven",
+     [](Client& c) { c.onError(LinkId::Cluster, " Connection\trefused "); },
+     " Connection\trefused ",
+     false,
+     {}},
     // On a live link an error alone changes nothing but the view.
     {"ErrorOnALiveLinkKeepsTheLook",
      [](Client& c) {
-         c.TelnetConnect();
-         c.TelnetError("Connection reset by peer");
+         c.onConnected(LinkId::Cluster);
+         c.onError(LinkId::Cluster, "Connection reset by peer");
      },
      "Connection reset by peer",
      true,
@@ -246,7 +254,7 @@ TEST_P(MissingPicture, EndsTheHandlerAtTheButton)
     const PictureCase& c = GetParam();
     Started s({"host.example.org:7300"});
     if (c.connectFirst) {
-        s.h.client().MenuItem6Click();
+        s.h.client().connect(LinkId::Cluster);
         s.h.replay.cluster.connected = true;
     }
     s.h.files.files.erase(c.missing);
@@ -264,13 +272,13 @@ TEST_P(MissingPicture, EndsTheHandlerAtTheButton)
 }
 
 const PictureCase kPictureCases[] = {
-    {"ConnectWithoutRed", false, "images/red.bmp", [](Client& c) { c.MenuItem6Click(); }, "*** connect", true,
+    {"ConnectWithoutRed", false, "images/red.bmp", [](Client& c) { c.connect(LinkId::Cluster); }, "*** connect", true,
      "images/green.bmp", true},
-    {"ConnectedWithoutRed", false, "images/red.bmp", [](Client& c) { c.TelnetConnect(); }, "Connected!", true,
-     "images/green.bmp", true},
-    {"DisconnectedWithoutGreen", true, "images/green.bmp", [](Client& c) { c.TelnetDisconnect(); }, "Disconnected!",
-     false, "images/red.bmp", false},
-    {"DisconnectWithoutGreen", true, "images/green.bmp", [](Client& c) { c.MenuItem7Click(); },
+    {"ConnectedWithoutRed", false, "images/red.bmp", [](Client& c) { c.onConnected(LinkId::Cluster); }, "Connected!",
+     true, "images/green.bmp", true},
+    {"DisconnectedWithoutGreen", true, "images/green.bmp", [](Client& c) { c.onDisconnected(LinkId::Cluster); },
+     "Disconnected!", false, "images/red.bmp", false},
+    {"DisconnectWithoutGreen", true, "images/green.bmp", [](Client& c) { c.disconnect(LinkId::Cluster); },
      "Disconnected from server", false, "images/red.bmp", false},
 };
 
@@ -282,11 +290,11 @@ TEST(Disconnect, DisconnectsOnlyAConnectedConnection)
     for (bool connected : {true, false}) {
         SCOPED_TRACE(connected ? "connected" : "pending");
         Started s({"host.example.org:7300"});
-        s.h.client().MenuItem6Click();
+        s.h.client().connect(LinkId::Cluster);
         s.h.replay.cluster.connected = connected;
         const std::size_t before = s.h.lines(ViewId::MemoDX).size();
 
-        s.h.client().MenuItem7Click();
+        s.h.client().disconnect(LinkId::Cluster);
 
         EXPECT_EQ(s.h.replay.cluster.disconnects, connected ? 1 : 0);
         EXPECT_EQ(s.h.lines(ViewId::MemoDX).size(), before + (connected ? 1 : 0));
@@ -303,10 +311,10 @@ TEST(Disconnect, DisconnectsOnlyAConnectedConnection)
 TEST(Disconnect, AttemptThatSucceedsAfterwardsShowsConnectedAgain)
 {
     Started s({"host.example.org:7300"});
-    s.h.client().MenuItem6Click();
-    s.h.client().MenuItem7Click();
+    s.h.client().connect(LinkId::Cluster);
+    s.h.client().disconnect(LinkId::Cluster);
     ASSERT_TRUE(s.h.ctx().dxc.connectEnabled);
-    s.h.client().TelnetConnect();
+    s.h.client().onConnected(LinkId::Cluster);
     EXPECT_FALSE(s.h.ctx().dxc.connectEnabled);
     EXPECT_TRUE(s.h.ctx().dxc.disconnectEnabled);
 }
@@ -314,11 +322,11 @@ TEST(Disconnect, AttemptThatSucceedsAfterwardsShowsConnectedAgain)
 TEST(DxcButton, FirstPressConnectsSecondDisconnects)
 {
     Started s({"host.example.org:7300"});
-    s.h.client().BitBtn1Click();
+    s.h.client().linkButtonClicked(LinkId::Cluster);
     ASSERT_EQ(s.h.replay.cluster.connects.size(), 1u);
     s.h.replay.cluster.connected = true;
-    s.h.client().TelnetConnect();
-    s.h.client().BitBtn1Click();
+    s.h.client().onConnected(LinkId::Cluster);
+    s.h.client().linkButtonClicked(LinkId::Cluster);
     EXPECT_EQ(s.h.replay.cluster.disconnects, 1);
     EXPECT_EQ(s.h.replay.cluster.connects.size(), 1u);
     EXPECT_EQ(s.h.lines(ViewId::MemoDX).back(), "Disconnected from server");
@@ -346,7 +354,7 @@ TEST_P(CommandLine, SendsTextWithCrLfToThePagesTarget)
     for (const auto& page : c.pagesSelected)
         s.h.client().pageSelected(pageByName(page));
 
-    s.h.client().EditSendKeyPress("sh/dx");
+    s.h.client().sendCommand("sh/dx");
 
     const auto& target = c.toCluster ? s.h.replay.cluster : s.h.replay.rbn;
     const auto& other = c.toCluster ? s.h.replay.rbn : s.h.replay.cluster;
@@ -366,7 +374,7 @@ TEST_P(CommandLine, WhileItsLinkIsDownTheLinksViewSaysSo)
         s.h.client().pageSelected(pageByName(page));
     const ViewId view = c.toCluster ? ViewId::MemoDX : ViewId::MemoRBNAll;
 
-    s.h.client().EditSendKeyPress("sh/dx");
+    s.h.client().sendCommand("sh/dx");
 
     EXPECT_TRUE(s.h.replay.cluster.sent.empty());
     EXPECT_TRUE(s.h.replay.rbn.sent.empty());
@@ -390,7 +398,7 @@ TEST(CommandLine, EmptyLineSendsLineEndOnly)
 {
     Started s({});
     s.h.replay.cluster.connected = true;
-    s.h.client().EditSendKeyPress("");
+    s.h.client().sendCommand("");
     EXPECT_EQ(s.h.replay.cluster.sent, std::vector<std::string>{"\r\n"});
 }
 

@@ -1,4 +1,4 @@
-#include "cluster/connectioncare.h"
+#include "telnet/connectioncare.h"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,7 @@ TEST_P(Reassembly, LinesAcrossReads)
     const ReadsCase& c = GetParam();
     Receiver r;
     for (const auto& read : c.reads)
-        r.rx.TelnetReceive(read);
+        r.rx.receive(read);
     EXPECT_EQ(r.dx(), c.dx);
     EXPECT_EQ(r.rx.pending(), c.pending);
 }
@@ -100,7 +100,7 @@ TEST(ReassemblyBound, EndlessLineIsHandledPast1024Bytes)
     Receiver r;
     const std::string endless = "DX de " + std::string(2994, 'x');
     for (std::size_t i = 0; i < endless.size(); i += 100) {
-        r.rx.TelnetReceive(endless.substr(i, 100));
+        r.rx.receive(endless.substr(i, 100));
         EXPECT_LE(r.rx.pending().size(), ClusterReceiver::kMaxKept);
     }
     const Lines dx = r.dx();
@@ -119,10 +119,10 @@ TEST(ReassemblyBound, KeptTextOfExactly1024BytesStillWaits)
 {
     Receiver r;
     const std::string text = "DX de " + std::string(ClusterReceiver::kMaxKept - 6, 'x');
-    r.rx.TelnetReceive(text);
+    r.rx.receive(text);
     EXPECT_TRUE(r.dx().empty());
     EXPECT_EQ(r.rx.pending(), text);
-    r.rx.TelnetReceive("y");
+    r.rx.receive("y");
     EXPECT_EQ(r.dx(), Lines{text.substr(0, 120)});
     EXPECT_TRUE(r.rx.pending().empty());
 }
@@ -131,12 +131,12 @@ TEST(ReassemblyBulletin, SplitWcyBulletinSetsTheLabelsOnce)
 {
     Receiver r;
     const std::string wcy = fixtureLine("bulletins.txt", 1);
-    r.rx.TelnetReceive(wcy.substr(0, 3));
-    r.rx.TelnetReceive(wcy.substr(3, 30));
-    EXPECT_FALSE(r.bar.panel1Visible);
-    r.rx.TelnetReceive(wcy.substr(33) + "\r\n");
-    EXPECT_TRUE(r.bar.panel1Visible);
-    EXPECT_EQ(r.bar.label1, "wcy 19z:  k=2  a=5");
+    r.rx.receive(wcy.substr(0, 3));
+    r.rx.receive(wcy.substr(3, 30));
+    EXPECT_FALSE(r.bar.wcyShown);
+    r.rx.receive(wcy.substr(33) + "\r\n");
+    EXPECT_TRUE(r.bar.wcyShown);
+    EXPECT_EQ(r.bar.wcyLine1, "wcy 19z:  k=2  a=5");
     const auto& wcyView = r.h.views().view(ViewId::MemoWCY).lines();
     EXPECT_EQ(Lines(wcyView.begin(), wcyView.end()), Lines{wcy});
 }
@@ -160,12 +160,12 @@ TEST_P(NewConnection, StartsWithNothingKeptFromTheLastOne)
     Harness h;
     startClient(h);
     for (const auto& read : c.before)
-        h.client().TelnetReceive(read);
-    h.client().TelnetDisconnect();
-    h.client().TelnetConnect();
+        h.client().onText(LinkId::Cluster, read);
+    h.client().onDisconnected(LinkId::Cluster);
+    h.client().onConnected(LinkId::Cluster);
     const std::size_t from = h.lines(ViewId::MemoDX).size();
     for (const auto& read : c.after)
-        h.client().TelnetReceive(read);
+        h.client().onText(LinkId::Cluster, read);
     const Lines dx = h.linesOf(ViewId::MemoDX);
     ASSERT_GE(from, 1u);
     EXPECT_EQ(dx[from - 1], "Connected!");
@@ -236,7 +236,7 @@ struct SessionRun {
     {
         startClient(h, "call=D66D,ALL\n", "DIGITAL,FT8,DIGI,N\nCOTA,CW,COTA,N\n");
         for (const auto& read : cutIntoReads(recordedSession(), chunkBytes))
-            h.client().TelnetReceive(read);
+            h.client().onText(LinkId::Cluster, read);
     }
 };
 
@@ -258,8 +258,8 @@ TEST_P(ChunkSizes, SameRoutingAsOneReadPerLine)
     }
     EXPECT_FALSE(perLine.h.lines(ViewId::Memo20m).empty());
     EXPECT_FALSE(perLine.h.lines(ViewId::MemoAlerts).empty());
-    EXPECT_EQ(run.h.ctx().label1, perLine.h.ctx().label1);
-    EXPECT_EQ(run.h.ctx().label2, perLine.h.ctx().label2);
+    EXPECT_EQ(run.h.ctx().wcyLine1, perLine.h.ctx().wcyLine1);
+    EXPECT_EQ(run.h.ctx().wcyLine2, perLine.h.ctx().wcyLine2);
     EXPECT_EQ(run.h.replay.sound.requests, perLine.h.replay.sound.requests);
 }
 
@@ -316,9 +316,9 @@ TEST(Reads, LocalEchoNeverJoinsALineTheClusterIsStillSending)
     Harness h;
     startClient(h);
     const std::string spot = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z";
-    h.client().TelnetReceive(spot.substr(0, 30));
-    h.client().TelnetEcho("sh/dx\r\n");
-    h.client().TelnetReceive(spot.substr(30) + "\r\n");
+    h.client().onText(LinkId::Cluster, spot.substr(0, 30));
+    h.client().onClusterEcho("sh/dx\r\n");
+    h.client().onText(LinkId::Cluster, spot.substr(30) + "\r\n");
 
     EXPECT_EQ(spotLinesOf(h, ViewId::MemoDX), Lines{spot});
     EXPECT_TRUE(h.ctx().infoCapture());

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 #include "support.h"
 
 // Helpers of the cluster receive tests: real lines from cluster/tests/data
@@ -59,7 +59,7 @@ inline std::vector<std::string> spotLinesOf(Harness& h, ViewId id)
 inline void startClient(Harness& h, std::string alerts = "", std::string patterns = "")
 {
     h.basicDir("maxlines=100000\n", std::move(alerts), std::move(patterns));
-    h.client().FormShow();
+    h.client().startUp();
 }
 
 }  // namespace korvane::test

@@ -90,7 +90,7 @@ TEST(CutSpotLength, KeepsTheFirst120Bytes)
 
     Harness h;
     startClient(h);
-    h.client().TelnetReceive(line + "\r\n");
+    h.client().onText(LinkId::Cluster, line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, 120)});
 }
 
@@ -123,7 +123,7 @@ TEST(ReceiveSpots, OneLineReachesDxViewBandViewAndLog)
     Harness h;
     startClient(h);
     const std::string line = fixtureLine("cluster-spots.txt", 10);  // 14037.4 TZ4AM
-    h.client().TelnetReceive(line + "\r\n");
+    h.client().onText(LinkId::Cluster, line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "REPEAT: " + line);
@@ -137,7 +137,7 @@ TEST(ReceiveSpots, EverySpotLineOfOneReadIsRouted)
     startClient(h, "call=TZ4AM,ALL\n", "COTA,HEARD IN,COTA,N\n");
     const std::string first = fixtureLine("cluster-spots.txt", 10);   // 14037.4 TZ4AM Heard in PA
     const std::string second = fixtureLine("cluster-spots.txt", 18);  // 3525.1 E51DWC Heard in WA
-    h.client().TelnetReceive(first + "\r\n" + second + "\r\n");
+    h.client().onText(LinkId::Cluster, first + "\r\n" + second + "\r\n");
 
     // The second line begins at its own first byte: no line feed in front.
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{first, second}));
@@ -165,7 +165,7 @@ TEST(ReceiveSpots, LongReadTracesOneRepeatLinePerSpotLine)
     const std::vector<std::string> spots = fixtureLines("cluster-spots.txt");
     for (int round = 0; round < 5; ++round)
         sent.insert(sent.end(), spots.begin(), spots.end());
-    h.client().TelnetReceive(onWire(sent));
+    h.client().onText(LinkId::Cluster, onWire(sent));
 
     std::vector<std::string> repeats;
     for (const auto& l : h.linesOf(ViewId::MemoProto))
@@ -195,7 +195,7 @@ TEST(ReceiveSpots, SpotSoundOncePerSpotChunk)
         SCOPED_TRACE(c.name);
         Harness h;
         startClient(h, "dx=on\n");
-        h.client().TelnetReceive(c.read);
+        h.client().onText(LinkId::Cluster, c.read);
         std::size_t dx = 0;
         for (const auto& r : h.replay.sound.requests) {
             EXPECT_EQ(r.file, kSoundDx);
@@ -212,7 +212,7 @@ TEST(ReceiveSpots, BellsAreRemovedBeforeTheColumnsAreCut)
     startClient(h);
     const std::string line = fixtureLine("cluster-spots.txt", 45);  // ... 2218Z EL88 BEL BEL
     ASSERT_EQ(line.substr(line.size() - 2), "\a\a");
-    h.client().TelnetReceive("\a" + line + "\r\n");
+    h.client().onText(LinkId::Cluster, "\a" + line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, line.size() - 2)});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line.substr(0, line.size() - 2)});
 }
@@ -222,7 +222,7 @@ TEST(ReceiveSpots, ReadOfBellsOnlyChangesNoView)
     Harness h;
     startClient(h);
     const auto dxBefore = h.views().view(ViewId::MemoDX).appendedTotal();
-    h.client().TelnetReceive("\a\a");
+    h.client().onText(LinkId::Cluster, "\a\a");
     EXPECT_EQ(h.views().view(ViewId::MemoDX).appendedTotal(), dxBefore);
     EXPECT_TRUE(h.lines(ViewId::MemoInfo).empty());
 }
@@ -232,7 +232,7 @@ TEST(ReceiveSpots, EmptyReadOnlyWritesTheLogLine)
     Harness h;
     startClient(h);
     const std::size_t proto = h.lines(ViewId::MemoProto).size();
-    h.client().TelnetReceive("");
+    h.client().onText(LinkId::Cluster, "");
     EXPECT_TRUE(h.lines(ViewId::MemoDX).empty());
     ASSERT_EQ(h.lines(ViewId::MemoProto).size(), proto + 1);
     EXPECT_EQ(h.lines(ViewId::MemoProto).back(), "");
@@ -243,9 +243,9 @@ TEST(ReceiveSpots, SpotLineWithoutLineEndWaitsForItsEnd)
     Harness h;
     startClient(h);
     const std::string line = fixtureLine("cluster-spots.txt", 7);
-    h.client().TelnetReceive(line);
+    h.client().onText(LinkId::Cluster, line);
     EXPECT_TRUE(h.lines(ViewId::MemoDX).empty());
-    h.client().TelnetReceive("\r\n");
+    h.client().onText(LinkId::Cluster, "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo12m), Lines{line});
 }
@@ -257,7 +257,7 @@ TEST(ReceiveOther, AnnouncementsGoToAllView)
     Harness h;
     startClient(h);
     const Lines lines = fixtureLines("announcements.txt");
-    h.client().TelnetReceive(onWire(lines));
+    h.client().onText(LinkId::Cluster, onWire(lines));
     // "WX de" is no announcement; the trailing blanks of the last one stay.
     EXPECT_EQ(h.linesOf(ViewId::MemoALL), (Lines{lines[0], lines[2]}));
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", lines[0], "", lines[1], "", lines[2]}));
@@ -268,17 +268,17 @@ TEST(ReceiveOther, WwvBulletinsGoToWwvView)
     Harness h;
     startClient(h);
     const std::string wwv = fixtureLine("bulletins.txt", 7);  // ends in a blank
-    h.client().TelnetReceive(wwv + "\r\n");
+    h.client().onText(LinkId::Cluster, wwv + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoWWV), Lines{wwv});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wwv}));
-    EXPECT_FALSE(h.ctx().panel1Visible);
+    EXPECT_FALSE(h.ctx().wcyShown);
 }
 
 struct WcyCase {
     std::string name;
     std::string bulletin;
-    std::string label1;
-    std::string label2;
+    std::string wcyLine1;
+    std::string wcyLine2;
     std::string trace;  // the last log line: k|a|sfi|au
 };
 
@@ -291,11 +291,11 @@ TEST_P(WcyBulletin, SetsTheLabels)
     const WcyCase& c = GetParam();
     Harness h;
     startClient(h);
-    EXPECT_FALSE(h.ctx().panel1Visible);
-    h.client().TelnetReceive(c.bulletin + "\r\n");
-    EXPECT_EQ(h.ctx().label1, c.label1);
-    EXPECT_EQ(h.ctx().label2, c.label2);
-    EXPECT_TRUE(h.ctx().panel1Visible);
+    EXPECT_FALSE(h.ctx().wcyShown);
+    h.client().onText(LinkId::Cluster, c.bulletin + "\r\n");
+    EXPECT_EQ(h.ctx().wcyLine1, c.wcyLine1);
+    EXPECT_EQ(h.ctx().wcyLine2, c.wcyLine2);
+    EXPECT_TRUE(h.ctx().wcyShown);
     EXPECT_EQ(h.linesOf(ViewId::MemoWCY), Lines{wireToUtf8(c.bulletin)});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wireToUtf8(c.bulletin)}));
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), c.trace);
@@ -323,9 +323,9 @@ TEST(ReceiveOther, LabelsShowTheLastBulletin)
 {
     Harness h;
     startClient(h);
-    h.client().TelnetReceive(onWire({fixtureLine("bulletins.txt", 1), fixtureLine("bulletins.txt", 2)}));
-    EXPECT_EQ(h.ctx().label1, "wcy 12z:  k=2  a=13");
-    EXPECT_EQ(h.ctx().label2, "sfi=72   au=no");
+    h.client().onText(LinkId::Cluster, onWire({fixtureLine("bulletins.txt", 1), fixtureLine("bulletins.txt", 2)}));
+    EXPECT_EQ(h.ctx().wcyLine1, "wcy 12z:  k=2  a=13");
+    EXPECT_EQ(h.ctx().wcyLine2, "sfi=72   au=no");
     EXPECT_EQ(h.lines(ViewId::MemoWCY).size(), 2u);
 }
 
@@ -359,7 +359,7 @@ TEST(ReceiveOther, ShowCommandTurnsOnInfoCapture)
         Harness h;
         startClient(h);
         for (const auto& r : c.reads)
-            h.client().TelnetReceive(r);
+            h.client().onText(LinkId::Cluster, r);
         EXPECT_EQ(h.linesOf(ViewId::MemoInfo), c.info);
         EXPECT_EQ(h.ctx().infoCapture(), !c.info.empty());
     }
@@ -371,7 +371,7 @@ TEST(ReceiveOther, ReplyLinesOfOneReadAreOneText)
     startClient(h);
     const Lines reply = fixtureLines("reply-sh-dxcc.txt");
     const std::string wire = onWire(reply);
-    h.client().TelnetReceive(wire);
+    h.client().onText(LinkId::Cluster, wire);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wire.substr(0, wire.size() - 2)}));
 }
 
@@ -382,7 +382,7 @@ TEST(TestPage, LineIsHandledAsIfReceived)
     Harness h;
     startClient(h, "call=TZ4AM,ALL\n");
     const std::string line = fixtureLine("cluster-spots.txt", 10);
-    h.client().Button1Click(line);
+    h.client().enterTestLine(line);
     EXPECT_TRUE(h.ctx().testLine().empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
@@ -398,7 +398,7 @@ TEST(TestPage, LineCutTo100BytesIsStillOneLine)
     startClient(h);
     std::string line = fixtureLine("cluster-spots.txt", 10);
     line.resize(110, 'x');
-    h.client().Button1Click(line);
+    h.client().enterTestLine(line);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, 100)});
     EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
 }
@@ -409,10 +409,10 @@ TEST(TestPage, LeavesALineInProgressAlone)
     startClient(h);
     const std::string network = fixtureLine("cluster-spots.txt", 1);
     const std::string typed = fixtureLine("cluster-spots.txt", 2);
-    h.client().TelnetReceive(network.substr(0, 30));
-    h.client().Button1Click(typed);
+    h.client().onText(LinkId::Cluster, network.substr(0, 30));
+    h.client().enterTestLine(typed);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{typed});
-    h.client().TelnetReceive(network.substr(30) + "\r\n");
+    h.client().onText(LinkId::Cluster, network.substr(30) + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{typed, network}));
 }
 
@@ -420,7 +420,7 @@ TEST(TestPage, EmptyLineIsAnEmptyReply)
 {
     Harness h;
     startClient(h);
-    h.client().Button1Click("");
+    h.client().enterTestLine("");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", ""}));
 }
 

@@ -14,8 +14,8 @@
 #include <map>
 #include <set>
 
-#include "app/text.h"
-#include "app/textfile.h"
+#include "base/text.h"
+#include "base/textfile.h"
 #include "replay/replay.h"
 #include "support.h"
 

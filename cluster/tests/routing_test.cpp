@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "alerts/tests/spot_lines.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "replay/replay.h"
 #include "support.h"
 
@@ -265,7 +265,7 @@ TEST(PatternRouting, ExampleRulesPutAnRdaSatelliteSpotIntoBothViews)
 {
     Routing r;
     r.files.files["krpattern.cfg"] = test::readSourceFile("example/krpattern.cfg");
-    r.client().LoadPattern();
+    r.client().loadPatterns();
     RouteGuards g;
     const ClusterSpot s = spot("145900.0", "RS44", "SAT RDA MO-07");
     r.client().clusterRouter().routePattern(s, g);

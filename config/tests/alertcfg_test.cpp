@@ -51,7 +51,7 @@ struct Loaded {
     {
         h.views().setCap(100000);
         h.file("kralert.cfg", std::move(text));
-        ok = h.client().guarded([&] { h.client().LoadAlertCfg(); });
+        ok = h.client().guarded([&] { h.client().loadAlertConfig(); });
     }
     const AlertConfig& a() { return h.ctx().alerts; }
     Harness h;
@@ -175,7 +175,7 @@ TEST(AlertCfg, NoProtoLinesWhileProtoIsHidden)
     h.views().setCap(100);
     h.views().hidePage(pageOf(ViewId::MemoProto));
     h.file("kralert.cfg", "call=3Y0J,ALL,ALL\nsota=on\n");
-    h.client().LoadAlertCfg();
+    h.client().loadAlertConfig();
     EXPECT_EQ(h.ctx().alerts.watchedCalls.size(), 1u);
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
 }
@@ -184,12 +184,12 @@ TEST(AlertCfg, ReloadStartsFromEverythingOff)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "iota=on\nsota=on\ncall=3Y0J,ALL,ALL\ngma=cw,20m,on\n");
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_TRUE(h.replay.errors.messages.empty());
     ASSERT_EQ(switchesOn(h.ctx().alerts), (V{"sota", "iota"}));
 
     h.file("kralert.cfg", "sota=on\ncall=VP8,20,CW\n");
-    h.client().MenuItem1Click();
+    h.client().reloadAlertConfig();
     EXPECT_EQ(switchesOn(h.ctx().alerts), V{"sota"});
     EXPECT_EQ(h.ctx().alerts.watchedCalls, V{"VP8,20,CW"});
     EXPECT_EQ(h.ctx().alerts.sotaRules, V{"ON"});
@@ -201,11 +201,11 @@ TEST(AlertCfg, MissingFileAtReloadTurnsEverythingOffAndReports)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "iota=on\ndx=on\ncall=3Y0J,ALL,ALL\n");
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_EQ(switchesOn(h.ctx().alerts), (V{"iota", "dx"}));
 
     h.files.files.erase("kralert.cfg");
-    h.client().MenuItem1Click();
+    h.client().reloadAlertConfig();
     EXPECT_EQ(h.replay.errors.messages, V{"File not found"});
     EXPECT_TRUE(switchesOn(h.ctx().alerts).empty());
     EXPECT_TRUE(h.ctx().alerts.watchedCalls.empty());

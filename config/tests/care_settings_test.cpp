@@ -1,7 +1,7 @@
 // The care keys of korvane.cfg: login=, logincmd=, reconnect=, idle=.
 #include <gtest/gtest.h>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "config/settings.h"
 
 namespace korvane {

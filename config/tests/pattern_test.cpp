@@ -70,7 +70,7 @@ TEST(RuleFields, KeepTheirFirstFortyCharacters)
 
 // ---- Loading ----
 
-TEST(LoadPattern, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
+TEST(loadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "",
@@ -81,7 +81,7 @@ TEST(LoadPattern, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
                "XY\r\n"
                "iota, eu-###,iota,y\r\n"
                "sota,/p ,sota,n");
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_TRUE(h.replay.errors.messages.empty());
 
     const auto& rules = h.ctx().rules;
@@ -106,29 +106,29 @@ TEST(LoadPattern, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
     EXPECT_EQ(std::count(proto.begin(), proto.end(), "#IOTA,EU-,IOTA,Y"), 0);
 }
 
-TEST(LoadPattern, ReloadReplacesTheRulesAndConfirms)
+TEST(loadPatterns, ReloadReplacesTheRulesAndConfirms)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "", "IOTA, EU-###,IOTA,Y\n");
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_EQ(h.ctx().rules.size(), 1u);
 
     h.file("krpattern.cfg", "SOTA,/P ,SOTA,N\nWFF,FF-,WFF,N\n");
-    h.client().MenuItem2Click();
+    h.client().reloadPatterns();
     ASSERT_EQ(h.ctx().rules.size(), 2u);
     EXPECT_EQ(h.ctx().rules[0].category, "SOTA");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX).back(), "*** krpattern.cfg reloaded");
 }
 
-TEST(LoadPattern, MissingFileLeavesNoRulesAndNoConfirmation)
+TEST(loadPatterns, MissingFileLeavesNoRulesAndNoConfirmation)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "", "IOTA, EU-###,IOTA,Y\n");
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_EQ(h.ctx().rules.size(), 1u);
 
     h.files.files.erase("krpattern.cfg");
-    h.client().MenuItem2Click();
+    h.client().reloadPatterns();
     EXPECT_TRUE(h.ctx().rules.empty());
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     for (const auto& l : h.linesOf(ViewId::MemoDX)) {

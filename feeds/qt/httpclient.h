@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "app/ports.h"
+#include "base/ports.h"
 
 class QNetworkAccessManager;
 

@@ -232,7 +232,7 @@ TEST(DoubleClick, TheThirteenCallViewsShareOneAction)
     for (ViewId v : family) {
         SCOPED_TRACE(std::string(viewSpec(v).name));
         EXPECT_EQ(lookupKindOf(v), LookupKind::CallInfo);
-        EXPECT_EQ(doubleClick(v, click, settings(), kNone), callViewDblClick(click, settings()));
+        EXPECT_EQ(doubleClick(v, click, settings(), kNone), clickCallView(click, settings()));
     }
 }
 
@@ -289,8 +289,8 @@ TEST_P(UnsafeBaseTest, OpensTheAddressWithThemEncoded)
     s.iotaurl = c.base;
     s.sotamapurl = c.base;
     s.ctyinfo = std::string(c.base).substr(std::string_view(c.base).find("//") + 2);
-    EXPECT_EQ(MemoIOTADblClick({"EU-005", 1, 1}, s).open, std::vector<std::string>{c.opened});
-    const std::vector<std::string> others = {MenuItem9Click(s).open.at(0), DoubleClickChecks("DL1ABC", s).open.at(0)};
+    EXPECT_EQ(clickIotaView({"EU-005", 1, 1}, s).open, std::vector<std::string>{c.opened});
+    const std::vector<std::string> others = {openSotaMap(s).open.at(0), DoubleClickChecks("DL1ABC", s).open.at(0)};
     for (const std::string& address : others)
         for (char ch : address)
             EXPECT_GT(static_cast<unsigned char>(ch), ' ') << address;
@@ -312,7 +312,7 @@ TEST(DoubleClick, BaseAddressesAreUsedAsGiven)
 {
     LookupSettings s = settings();
     s.iotaurl = "HTTPS://Iota.Example.org:8443/base";
-    EXPECT_EQ(MemoIOTADblClick({"EU-005", 1, 1}, s).open,
+    EXPECT_EQ(clickIotaView({"EU-005", 1, 1}, s).open,
               std::vector<std::string>{"HTTPS://Iota.Example.org:8443/base/info/search.php?q=EU-005"});
 }
 
@@ -338,7 +338,7 @@ TEST_P(NonWebBaseTest, OpensNothing)
         EXPECT_TRUE(a->open.empty());
         EXPECT_EQ(a->selection.has_value(), true);
     }
-    EXPECT_TRUE(MenuItem9Click(s).open.empty());
+    EXPECT_TRUE(openSotaMap(s).open.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, NonWebBaseTest,
@@ -366,7 +366,7 @@ TEST(WebAddress, HttpAndHttpsOnly)
 
 TEST(SotaMap, HoldsTheSixSettingsInOrder)
 {
-    const LookupAction a = MenuItem9Click(settings());
+    const LookupAction a = openSotaMap(settings());
     EXPECT_FALSE(a.selection.has_value());
     EXPECT_EQ(a.open, std::vector<std::string>{"https://map.example.org/sotakr/index.php?myloc=JO31&l=JO31AB&k=3&"
                                                "miles=no&refresh=5"});
@@ -377,11 +377,11 @@ TEST(SotaMap, EmptySettingsGiveEmptyValues)
 {
     LookupSettings s;
     s.sotamapurl = "https://map.example.org";
-    EXPECT_EQ(MenuItem9Click(s).open,
+    EXPECT_EQ(openSotaMap(s).open,
               std::vector<std::string>{"https://map.example.org/sotakr/index.php?myloc=&l=&k=&miles=&refresh="});
     s.locator = "JO31AB";
     s.refresh = "5";
-    EXPECT_EQ(MenuItem9Click(s).open,
+    EXPECT_EQ(openSotaMap(s).open,
               std::vector<std::string>{"https://map.example.org/sotakr/index.php?myloc=&l=JO31AB&k=&miles=&refresh=5"});
 }
 
@@ -393,9 +393,9 @@ TEST(SotaMap, ValuesCannotAddParameters)
     s.circles = "1 2";
     s.miles = "y?es";
     s.refresh = "5/%";
-    EXPECT_EQ(MenuItem9Click(s).open, std::vector<std::string>{"https://map.example.org/sotakr/index.php?myloc="
-                                                               "JO31%26l%3Devil&l=a%23b&k=1%202&miles=y%3Fes&"
-                                                               "refresh=5%2F%25"});
+    EXPECT_EQ(openSotaMap(s).open, std::vector<std::string>{"https://map.example.org/sotakr/index.php?myloc="
+                                                            "JO31%26l%3Devil&l=a%23b&k=1%202&miles=y%3Fes&"
+                                                            "refresh=5%2F%25"});
 }
 
 // --- safe forms -----------------------------------------------------------------

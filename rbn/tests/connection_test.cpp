@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
-#include "app/ports.h"
-#include "app/views.h"
+#include "base/errors.h"
+#include "base/ports.h"
 #include "rbn_support.h"
+#include "window/views.h"
 
 namespace korvane {
 namespace {
@@ -120,24 +120,24 @@ void run(Rig& r, Step s)
 {
     switch (s) {
     case Step::Connect:
-        r.client().MenuItem4Click();
+        r.client().connect(LinkId::Rbn);
         break;
     case Step::Disconnect:
-        r.client().MenuItem5Click();
+        r.client().disconnect(LinkId::Rbn);
         break;
     case Step::Button:
-        r.client().BitBtn2Click();
+        r.client().linkButtonClicked(LinkId::Rbn);
         break;
     case Step::Connected:
         r.telnet().connected = true;
-        r.client().RBNTelnetConnect();
+        r.client().onConnected(LinkId::Rbn);
         break;
     case Step::Disconnected:
         r.telnet().connected = false;
-        r.client().RBNTelnetDisconnect();
+        r.client().onDisconnected(LinkId::Rbn);
         break;
     case Step::Error:
-        r.client().RBNTelnetError("Connection refused");
+        r.client().onError(LinkId::Rbn, "Connection refused");
         break;
     }
 }
@@ -257,7 +257,7 @@ TEST(RbnHandlersHost, HostAndPortOfTheSettingAtTheTimeOfTheConnect)
 {
     Rig r;
     r.client().settings().rbnhost = "rbn.example:7300";
-    r.client().MenuItem4Click();
+    r.client().connect(LinkId::Rbn);
     EXPECT_EQ(r.calls(), Lines{"rbn.example:7300"});
 }
 
@@ -265,8 +265,8 @@ TEST(RbnHandlersHost, TheSettingFromTheSettingsFile)
 {
     Rig r;
     r.h.file("korvane.cfg", "maxlines=100\nrbnhost=127.0.0.1:7373\n");
-    r.client().FormShow();
-    r.client().MenuItem4Click();
+    r.client().startUp();
+    r.client().connect(LinkId::Rbn);
     EXPECT_EQ(r.calls(), Lines{"127.0.0.1:7373"});
 }
 
@@ -274,7 +274,7 @@ TEST(RbnHandlersHost, BadPortEndsTheConnectBeforeAnythingIsAsked)
 {
     Rig r;
     r.client().settings().rbnhost = "rbn.example:x";
-    r.client().MenuItem4Click();
+    r.client().connect(LinkId::Rbn);
     EXPECT_EQ(r.h.replay.errors.messages, Lines{"\"x\" is an invalid integer"});
     EXPECT_TRUE(r.calls().empty());
     EXPECT_EQ(r.lines(ViewId::MemoProto), Lines{"*** connect to Reverse beacon Net"});
@@ -287,7 +287,7 @@ TEST(RbnHandlersPicture, MissingPictureLeavesTheButtonAsItWas)
 {
     Rig r;
     r.h.files.files.erase("images/red.bmp");
-    r.client().MenuItem4Click();
+    r.client().connect(LinkId::Rbn);
     EXPECT_EQ(r.h.replay.errors.messages, Lines{std::string(kFileNotFound)});
     // The menu items changed before the picture was read; the button did not.
     EXPECT_FALSE(r.controls().connectEnabled);
@@ -300,11 +300,11 @@ TEST(RbnHandlersStream, EveryConnectionStartsANewStream)
 {
     Rig r;
     r.client().settings().rbndxflood = 100;
-    r.client().RBNTelnetReceive(test::rbnLine(1).substr(0, 30));
+    r.client().onText(LinkId::Rbn, test::rbnLine(1).substr(0, 30));
     EXPECT_FALSE(r.client().rbnReceiver().pending().empty());
-    r.client().RBNTelnetConnect();
+    r.client().onConnected(LinkId::Rbn);
     EXPECT_TRUE(r.client().rbnReceiver().pending().empty());
-    r.client().RBNTelnetReceive(test::rbnLine(2) + "\r\n");
+    r.client().onText(LinkId::Rbn, test::rbnLine(2) + "\r\n");
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Connected!", test::rbnLine(2)}));
 }
 
@@ -312,7 +312,7 @@ TEST(RbnHandlersProto, HiddenProtoPageTakesNoMessages)
 {
     Rig r;
     r.h.views().hidePage(pageOf(ViewId::MemoProto));
-    r.client().MenuItem4Click();
+    r.client().connect(LinkId::Rbn);
     EXPECT_TRUE(r.lines(ViewId::MemoProto).empty());
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), Lines{"*** connect RBN"});
 }
@@ -322,9 +322,9 @@ TEST(RbnHandlersProto, HiddenProtoPageTakesNoMessages)
 TEST(RbnHandlersStatus, StatusLineBetweenAPromptAndItsRest)
 {
     Rig r;
-    r.client().RBNTelnetReceive("Please enter your call: ");
-    r.client().RBNTelnetError("Connection reset");
-    r.client().RBNTelnetReceive("MM3NDH\r\n");
+    r.client().onText(LinkId::Rbn, "Please enter your call: ");
+    r.client().onError(LinkId::Rbn, "Connection reset");
+    r.client().onText(LinkId::Rbn, "MM3NDH\r\n");
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Please enter your call: ", "Connection reset", "MM3NDH"}));
 }
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "alerts/alerter.h"
-#include "app/text.h"
-#include "app/views.h"
-#include "cluster/bands.h"
+#include "base/text.h"
 #include "rbn/receive.h"
+#include "spots/bands.h"
 #include "support.h"
+#include "window/views.h"
 
 // Helpers of the RBN tests: real lines from rbn/tests/data and the RBN
 // receive path of a real client on recording ports.
@@ -65,7 +65,7 @@ struct RbnRig {
         h.client().alertConfig().watchedCalls = watchEveryRealCall();
     }
 
-    void receive(std::string_view read) { h.client().RBNTelnetReceive(read); }
+    void receive(std::string_view read) { h.client().onText(LinkId::Rbn, read); }
     void watch(Lines entries) { h.client().alertConfig().watchedCalls = std::move(entries); }
     RbnReceiver& rx() { return h.client().rbnReceiver(); }
     const RbnReceiver& rx() const { return h.replay.client.rbnReceiver(); }

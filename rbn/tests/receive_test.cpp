@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lineassembler.h"
-#include "cluster/bands.h"
+#include "base/lineassembler.h"
 #include "rbn_support.h"
+#include "spots/bands.h"
 
 namespace korvane {
 namespace {
@@ -254,8 +254,8 @@ TEST(RbnFloodPerRead, NoSuchSettingCountsAsZero)
 {
     test::Harness h;
     h.basicDir("maxlines=100\n");
-    h.client().FormShow();
-    h.client().RBNTelnetReceive(crlf({rbnLine(1), rbnLine(2)}));
+    h.client().startUp();
+    h.client().onText(LinkId::Rbn, crlf({rbnLine(1), rbnLine(2)}));
     EXPECT_EQ(h.linesOf(ViewId::MemoRBNAll), Lines{"*** EXIT @ 1 lines"});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "*** EXIT @ 1 lines");
 }

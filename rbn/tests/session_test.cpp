@@ -137,20 +137,20 @@ TEST(RbnCapture, IndependentOfTheClustersCapture)
 {
     test::Harness h;
     h.basicDir("maxlines=100000\nrbndxflood=100\n");
-    h.client().FormShow();
+    h.client().startUp();
     Client& c = h.client();
 
-    c.RBNTelnetReceive("sh/dx\r\n");
+    c.onText(LinkId::Rbn, "sh/dx\r\n");
     EXPECT_TRUE(c.rbnInfoCapture());
     EXPECT_FALSE(h.ctx().infoCapture());
-    c.TelnetReceive("Hello from the cluster\r\n");  // the cluster does not copy: its flag is off
+    c.onText(LinkId::Cluster, "Hello from the cluster\r\n");  // the cluster does not copy: its flag is off
 
-    c.RBNTelnetReceive(crlf({test::rbnLine(1)}));
+    c.onText(LinkId::Rbn, crlf({test::rbnLine(1)}));
     EXPECT_FALSE(c.rbnInfoCapture());
-    c.TelnetReceive("sh/dx 20\r\n");
+    c.onText(LinkId::Cluster, "sh/dx 20\r\n");
     EXPECT_TRUE(h.ctx().infoCapture());
     EXPECT_FALSE(c.rbnInfoCapture());
-    c.RBNTelnetReceive("Hello from the RBN\r\n");  // the RBN does not copy: its flag is off
+    c.onText(LinkId::Rbn, "Hello from the RBN\r\n");  // the RBN does not copy: its flag is off
 
     EXPECT_EQ(h.linesOf(ViewId::MemoInfo), (Lines{"sh/dx", " ", "sh/dx 20"}));
 }

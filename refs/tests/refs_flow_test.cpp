@@ -28,12 +28,12 @@ TEST_P(ReferenceFlow, MissingDataFileLeavesTheRestOfTheReadHandled)
     const auto& c = GetParam();
     test::Harness h;
     h.basicDir("maxlines=500\niotafile=iota.csv\n", "", c.patterns);
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_TRUE(h.replay.errors.messages.empty());
 
     const std::string first = spotLine(c.comment, c.call, "14025.0");
     const std::string second = spotLine(c.comment, c.call, "7025.0");
-    h.client().TelnetReceive(first + "\r\n" + second + "\r\n");
+    h.client().onText(LinkId::Cluster, first + "\r\n" + second + "\r\n");
 
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{first, second}));
     EXPECT_EQ(h.linesOf(c.category), (Lines{first, second}));
@@ -55,10 +55,10 @@ TEST(ReferenceFlow, ReferenceLinesStandUnderTheirSpots)
     test::Harness h;
     h.basicDir("maxlines=500\n", "", "WFF,FF-,WFF,N\n");
     h.file("files/wff.csv", "DLFF-0001,Park One,DL,EU,JO31,\r\nDLFF-0002,Park Two,DL,EU,JO42,\r\n");
-    h.client().FormShow();
+    h.client().startUp();
     const std::string first = spotLine("DLFF-0002 CQ", "DL0ABC");
     const std::string second = spotLine("WFF DLFF-0001", "DL0XYZ");
-    h.client().TelnetReceive(first + "\r\n" + second + "\r\n");
+    h.client().onText(LinkId::Cluster, first + "\r\n" + second + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoWFF), (Lines{first, "[ DLFF-0002 | Park Two, DL | EU | JO42 ]", second,
                                                  "[ DLFF-0001 | Park One, DL | EU | JO31 ]"}));
     EXPECT_TRUE(h.replay.errors.messages.empty());

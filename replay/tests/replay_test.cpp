@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/version.h"
+#include "base/version.h"
 #include "feeds/gma.h"
 #include "feeds/sota.h"
 #include "json_reader.h"

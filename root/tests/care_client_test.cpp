@@ -42,11 +42,11 @@ const Link kCluster{"Cluster",
                     "Welcome to the cluster\r\nlogin: ",
                     "dx.example.net:7300",
                     ViewId::MemoDX,
-                    [](Client& c) { c.MenuItem6Click(); },
-                    [](Client& c) { c.MenuItem7Click(); },
-                    [](Client& c) { c.TelnetConnect(); },
-                    [](Client& c) { c.TelnetDisconnect(); },
-                    [](Client& c, std::string_view t) { c.TelnetReceive(t); },
+                    [](Client& c) { c.connect(LinkId::Cluster); },
+                    [](Client& c) { c.disconnect(LinkId::Cluster); },
+                    [](Client& c) { c.onConnected(LinkId::Cluster); },
+                    [](Client& c) { c.onDisconnected(LinkId::Cluster); },
+                    [](Client& c, std::string_view t) { c.onText(LinkId::Cluster, t); },
                     [](Replay& r) -> RecordingConnection& { return r.cluster; },
                     [](Client& c) -> ConnectionControls& { return c.serverBar().dxc; }};
 
@@ -55,11 +55,11 @@ const Link kRbn{"Rbn",
                 "\r\nPlease enter your call: ",
                 "rbn.example.net:7000",
                 ViewId::MemoRBNAll,
-                [](Client& c) { c.MenuItem4Click(); },
-                [](Client& c) { c.MenuItem5Click(); },
-                [](Client& c) { c.RBNTelnetConnect(); },
-                [](Client& c) { c.RBNTelnetDisconnect(); },
-                [](Client& c, std::string_view t) { c.RBNTelnetReceive(t); },
+                [](Client& c) { c.connect(LinkId::Rbn); },
+                [](Client& c) { c.disconnect(LinkId::Rbn); },
+                [](Client& c) { c.onConnected(LinkId::Rbn); },
+                [](Client& c) { c.onDisconnected(LinkId::Rbn); },
+                [](Client& c, std::string_view t) { c.onText(LinkId::Rbn, t); },
                 [](Replay& r) -> RecordingConnection& { return r.rbn; },
                 [](Client& c) -> ConnectionControls& { return c.serverBar().rbn; }};
 
@@ -68,7 +68,7 @@ protected:
     void start(const std::string& care)
     {
         h.basicDir("maxlines=500\n" + GetParam().settings + care);
-        h.client().FormShow();
+        h.client().startUp();
         ASSERT_TRUE(h.replay.errors.messages.empty());
     }
     void advance(std::int64_t ms)
@@ -203,7 +203,7 @@ TEST(CareClientSettings, RefusedCallIsLoggedOnce)
 {
     test::Harness h;
     h.basicDir("maxlines=500\nlogin=G4 ABC\n");
-    h.client().FormShow();
+    h.client().startUp();
     const Lines proto = h.linesOf(ViewId::MemoProto);
     EXPECT_EQ(std::count_if(proto.begin(), proto.end(),
                             [](const std::string& l) { return l.find("login call") != std::string::npos; }),
@@ -215,10 +215,10 @@ TEST(CareClientSettings, WindowClosingStopsTheTries)
 {
     test::Harness h;
     h.basicDir("maxlines=500\nDXC=dx.example.net:7300\nreconnect=on\n");
-    h.client().FormShow();
-    h.client().MenuItem6Click();
-    h.client().TelnetConnect();
-    h.client().TelnetDisconnect();
+    h.client().startUp();
+    h.client().connect(LinkId::Cluster);
+    h.client().onConnected(LinkId::Cluster);
+    h.client().onDisconnected(LinkId::Cluster);
     ASSERT_TRUE(h.client().nextCareDeadline());
     h.client().windowClosing();
     EXPECT_FALSE(h.client().nextCareDeadline());

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "support.h"
 
 namespace korvane {
@@ -43,13 +43,13 @@ TEST_P(HandlerFailure, EndsTheHandlerAndIsReported)
     Client client(
         Ports{h.replay.cluster, h.replay.rbn, sound, h.replay.http, h.replay.opener, h.replay.errors, h.files});
 
-    client.TelnetConnect();  // "Connected!", then the connected cue fails
+    client.onConnected(LinkId::Cluster);  // "Connected!", then the connected cue fails
 
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{c.message});
     ASSERT_FALSE(client.views().view(ViewId::MemoDX).lines().empty());
     EXPECT_EQ(client.views().view(ViewId::MemoDX).lines().back(), "Connected!");
 
-    client.TelnetError("Connection refused");
+    client.onError(LinkId::Cluster, "Connection refused");
     EXPECT_EQ(client.views().view(ViewId::MemoDX).lines().back(), "Connection refused");
 }
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "root/client.h"
 #include "support.h"
 
@@ -79,7 +79,7 @@ TEST(ServerBarChanges, ReportsWhatChangedSinceTheLastCall)
     ServerBar bar;
     EXPECT_TRUE(bar.takeChanges().any());  // the first call: everything
     EXPECT_FALSE(bar.takeChanges().any());
-    bar.label1 = "wcy";
+    bar.wcyLine1 = "wcy";
     auto c = bar.takeChanges();
     EXPECT_TRUE(c.labels);
     EXPECT_FALSE(c.hosts || c.controls || c.window);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/lineassembler.h"
-#include "app/views.h"
-#include "cluster/bands.h"
+#include "base/lineassembler.h"
 #include "cluster/receive.h"
 #include "longtext.h"
 #include "rbn/receive.h"
+#include "spots/bands.h"
 #include "support.h"
+#include "window/views.h"
 
 namespace korvane {
 namespace {
@@ -123,9 +123,9 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
     for (const Step& step : c.steps) {
         if (step.kind == Step::Connect) {
             if (c.link == Link::Cluster)
-                client.TelnetConnect();
+                client.onConnected(LinkId::Cluster);
             else
-                client.RBNTelnetConnect();
+                client.onConnected(LinkId::Rbn);
             continue;
         }
         const std::string text = step.text.build();
@@ -133,9 +133,9 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
         for (std::size_t i = 0; i < text.size(); i += size) {
             const std::string_view piece = std::string_view(text).substr(i, size);
             if (c.link == Link::Cluster)
-                client.TelnetReceive(piece);
+                client.onText(LinkId::Cluster, piece);
             else
-                client.RBNTelnetReceive(piece);
+                client.onText(LinkId::Rbn, piece);
         }
     }
 
@@ -178,10 +178,10 @@ TEST(LongRunTrace, NotWrittenWhileProtoIsHidden)
 {
     test::Harness h;
     h.basicDir("maxlines=1000\nProto=off\n");
-    h.client().FormShow();
+    h.client().startUp();
     ASSERT_FALSE(h.views().protoShown());
     const std::vector<std::string> protoBefore = h.linesOf(ViewId::MemoProto);
-    h.client().TelnetReceive(xs(kMiB).build());
+    h.client().onText(LinkId::Cluster, xs(kMiB).build());
     EXPECT_EQ(h.linesOf(ViewId::MemoProto), protoBefore);
     std::size_t shown = 0;
     for (const std::string& entry : h.lines(ViewId::MemoDX))

@@ -35,13 +35,13 @@ TEST_P(WatchCall, SendsOverTheConnectionsThatAreUpAndNoticesTheOthers)
     const WatchCase& c = GetParam();
     test::Harness h;
     h.basicDir(kSettings);
-    h.client().FormShow();
+    h.client().startUp();
     h.replay.cluster.connected = c.cluster;
     h.replay.rbn.connected = c.rbn;
     for (int i = 0; i < 3; ++i)
         h.views().append(ViewId::MemoSOTAwatch, kWatchLine);
 
-    const auto shown = h.client().MemoDblClick(ViewId::MemoSOTAwatch, kWatchLine, 3, 35);
+    const auto shown = h.client().doubleClicked(ViewId::MemoSOTAwatch, kWatchLine, 3, 35);
 
     EXPECT_EQ(shown, (lookups::Selection{3, 34, 12}));
     EXPECT_EQ(h.replay.cluster.sent, c.toCluster);
@@ -66,8 +66,8 @@ TEST(ClientLookups, CallViewOpensTheInformationPageAndReturnsTheWord)
 {
     test::Harness h;
     h.basicDir(kSettings);
-    h.client().FormShow();
-    const auto shown = h.client().MemoDblClick(
+    h.client().startUp();
+    const auto shown = h.client().doubleClicked(
         ViewId::Memo20m, "DX de W3LPL:     14037.4  EA8/DL1ABC   up 2                           1832Z", 7, 31);
     EXPECT_EQ(shown, (lookups::Selection{7, 27, 10}));
     EXPECT_EQ(h.replay.opener.opened,
@@ -78,10 +78,10 @@ TEST(ClientLookups, ViewWithoutAnActionDoesNothing)
 {
     test::Harness h;
     h.basicDir(kSettings);
-    h.client().FormShow();
+    h.client().startUp();
     h.replay.cluster.connected = true;
-    EXPECT_EQ(h.client().MemoDblClick(ViewId::MemoWWV, kWatchLine, 1, 35), std::nullopt);
-    EXPECT_EQ(h.client().MemoDblClick(ViewId::MemoRBNAll, kWatchLine, 1, 35), std::nullopt);
+    EXPECT_EQ(h.client().doubleClicked(ViewId::MemoWWV, kWatchLine, 1, 35), std::nullopt);
+    EXPECT_EQ(h.client().doubleClicked(ViewId::MemoRBNAll, kWatchLine, 1, 35), std::nullopt);
     EXPECT_TRUE(h.replay.opener.opened.empty());
     EXPECT_TRUE(h.replay.cluster.sent.empty());
     EXPECT_TRUE(h.views().view(ViewId::MemoSOTAwatch).lines().empty());
@@ -91,8 +91,8 @@ TEST(ClientLookups, SotamapHoldsTheSixSettingsInOrder)
 {
     test::Harness h;
     h.basicDir(kSettings);
-    h.client().FormShow();
-    h.client().MenuItem9Click();
+    h.client().startUp();
+    h.client().openSotaMap();
     EXPECT_EQ(h.replay.opener.opened,
               std::vector<std::string>{
                   "https://www.sotadata.org.uk/sotakr/index.php?myloc=JO62QM&l=JO62qm&k=3&miles=0&refresh=60"});
@@ -113,10 +113,10 @@ TEST(ClientLookups, FailedOpenIsReportedAndTheSelectionStays)
     FailingOpener opener;
     Client client(
         Ports{h.replay.cluster, h.replay.rbn, h.replay.sound, h.replay.http, opener, h.replay.errors, h.files});
-    client.FormShow();
-    const auto shown = client.MemoDblClick(ViewId::MemoSOTAwatch, kWatchLine, 1, 49);
+    client.startUp();
+    const auto shown = client.doubleClicked(ViewId::MemoSOTAwatch, kWatchLine, 1, 49);
     EXPECT_EQ(shown, (lookups::Selection{1, 47, 12}));
-    client.MenuItem9Click();
+    client.openSotaMap();
     EXPECT_EQ(h.replay.errors.messages, (std::vector<std::string>{"no browser", "no browser"}));
 }
 
@@ -156,13 +156,13 @@ TEST_P(RefusedOpen, IsNamedInTheDxViewWithTheReason)
     RefusingOpener opener(c.reason);
     Client client(
         Ports{h.replay.cluster, h.replay.rbn, h.replay.sound, h.replay.http, opener, h.replay.errors, h.files});
-    client.FormShow();
+    client.startUp();
     for (int i = 0; i < 3; ++i)
         client.views().append(ViewId::MemoDX, "spot");
 
-    const auto shown = client.MemoDblClick(
+    const auto shown = client.doubleClicked(
         ViewId::Memo20m, "DX de W3LPL:     14037.4  EA8/DL1ABC   up 2                           1832Z", 7, 31);
-    client.MenuItem9Click();
+    client.openSotaMap();
 
     EXPECT_EQ(shown, (lookups::Selection{7, 27, 10}));
     const std::string call = "http://www.hamqth.com/dxcc.php?call=EA8%2FDL1ABC&loc=JO62QM";
@@ -185,9 +185,9 @@ TEST(ClientLookups, OpenedPageWritesNoLine)
 {
     test::Harness h;
     h.basicDir(kSettings);
-    h.client().FormShow();
+    h.client().startUp();
     const std::size_t before = h.lines(ViewId::MemoDX).size();
-    h.client().MenuItem9Click();
+    h.client().openSotaMap();
     EXPECT_EQ(h.replay.opener.opened.size(), 1u);
     EXPECT_EQ(h.lines(ViewId::MemoDX).size(), before);
 }

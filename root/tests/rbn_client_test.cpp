@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "support.h"
 
 namespace korvane {
@@ -17,9 +17,9 @@ TEST(RbnClient, FormShowClearsTheCaptureFlag)
 {
     test::Harness h;
     h.basicDir("maxlines=100\nrbndxflood=10\n");
-    h.client().RBNTelnetReceive("sh/dx\r\n");
+    h.client().onText(LinkId::Rbn, "sh/dx\r\n");
     ASSERT_TRUE(h.client().rbnInfoCapture());
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_FALSE(h.client().rbnInfoCapture());
     EXPECT_FALSE(h.client().rbnReceiver().rbnInfoCapture());
 }
@@ -32,10 +32,10 @@ TEST(RbnClient, HandlerFailuresAreReported)
     h.basicDir();
     h.views().setCap(100);
     h.files.files.erase("images/red.bmp");
-    h.client().RBNTelnetConnect();
+    h.client().onConnected(LinkId::Rbn);
     EXPECT_EQ(h.replay.errors.messages, Lines{kFileNotFound});
     EXPECT_EQ(h.linesOf(ViewId::MemoRBNAll), Lines{"Connected!"});
-    h.client().RBNTelnetError("Connection reset by peer");
+    h.client().onError(LinkId::Rbn, "Connection reset by peer");
     EXPECT_EQ(h.linesOf(ViewId::MemoRBNAll), (Lines{"Connected!", "Connection reset by peer"}));
 }
 
@@ -45,14 +45,14 @@ TEST(RbnClient, CommandLineSendsToThePagesConnection)
 {
     test::Harness h;
     h.basicDir();
-    h.client().FormShow();
+    h.client().startUp();
     h.replay.cluster.connected = true;
     h.replay.rbn.connected = true;
     h.client().pageSelected(pageOf(Group::RBN));
     h.client().pageSelected(pageOf(ViewId::MemoRBNAll));
-    h.client().EditSendKeyPress("MM3NDH");
+    h.client().sendCommand("MM3NDH");
     h.client().pageSelected(pageOf(ViewId::MemoDX));
-    h.client().EditSendKeyPress("sh/dx");
+    h.client().sendCommand("sh/dx");
     EXPECT_EQ(h.replay.rbn.sent, Lines{"MM3NDH\r\n"});
     EXPECT_EQ(h.replay.cluster.sent, Lines{"sh/dx\r\n"});
 }

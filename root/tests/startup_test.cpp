@@ -13,7 +13,7 @@ TEST(StartUp, WithAllFilesPresent)
 {
     Harness h;
     h.basicDir("maxlines=50\nDXC=a.example:7300\nDXC=b.example:23\n", "dx=on\n", "IOTA, EU-###,IOTA,Y\n");
-    h.client().FormShow();
+    h.client().startUp();
     const test::State c = h.ctx();
     EXPECT_TRUE(h.replay.errors.messages.empty());
     EXPECT_EQ(c.windowCaption, "Korvane 2.4.0");
@@ -24,11 +24,11 @@ TEST(StartUp, WithAllFilesPresent)
     EXPECT_TRUE(c.rbnControls.connectEnabled);
     EXPECT_FALSE(c.rbnControls.disconnectEnabled);
     EXPECT_EQ(c.rbnControls.picture, "images/green.bmp");
-    EXPECT_FALSE(c.panel1Visible);
+    EXPECT_FALSE(c.wcyShown);
     EXPECT_EQ(c.hostIndex, 0);
     EXPECT_TRUE(c.hostsFocused);
     EXPECT_FALSE(h.views().pageVisible(kTestPage));
-    EXPECT_EQ(h.views().selectedPage(PageControl::PageControl2), pageOf(ViewId::MemoDX));
+    EXPECT_EQ(h.views().selectedPage(PageControl::Main), pageOf(ViewId::MemoDX));
     EXPECT_TRUE(h.views().commandLineVisible());
     EXPECT_TRUE(h.views().commandToCluster());
     EXPECT_EQ(h.views().cap(), 50);
@@ -41,7 +41,7 @@ TEST(StartUp, WithoutSettingsFileStopsBeforeAlertsAndPatterns)
     Harness h;
     h.basicDir("", "dx=on\n", "IOTA, EU-###,IOTA,Y\n");
     h.files.files.erase("korvane.cfg");
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_TRUE(h.ctx().hosts.empty());
     EXPECT_FALSE(h.ctx().alerts.dx);
@@ -57,7 +57,7 @@ TEST(StartUp, WithoutPatternFileKeepsTheSettings)
     Harness h;
     h.basicDir("DXC=a.example:7300\n", "dx=on\n");
     h.files.files.erase("krpattern.cfg");
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_EQ(h.ctx().hostIndex, 0);
     EXPECT_TRUE(h.ctx().alerts.dx);
@@ -70,7 +70,7 @@ TEST(StartUp, WithoutButtonPictureStopsAtThatStep)
     Harness h;
     h.basicDir("DXC=a.example:7300\n");
     h.files.files.erase("images/green.bmp");
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_TRUE(h.ctx().hosts.empty());
 }
@@ -79,19 +79,19 @@ TEST(StartUp, ReloadCommandsConfirmInTheDxView)
 {
     Harness h;
     h.basicDir("maxlines=5\n", "iota=on\n", "IOTA, EU-###,IOTA,Y\n");
-    h.client().FormShow();
+    h.client().startUp();
     h.file("kralert.cfg", "sota=on\n");
-    h.client().MenuItem1Click();
+    h.client().reloadAlertConfig();
     EXPECT_FALSE(h.ctx().alerts.iota);
     EXPECT_TRUE(h.ctx().alerts.sota);
-    h.client().MenuItem2Click();
+    h.client().reloadPatterns();
     EXPECT_EQ(h.linesOf(ViewId::MemoDX),
               (std::vector<std::string>{"*** kralert.cfg reloaded", "*** krpattern.cfg reloaded"}));
 
     h.files.files.erase("kralert.cfg");
     h.files.files.erase("krpattern.cfg");
-    h.client().MenuItem1Click();
-    h.client().MenuItem2Click();
+    h.client().reloadAlertConfig();
+    h.client().reloadPatterns();
     EXPECT_EQ(h.replay.errors.messages, (std::vector<std::string>{"File not found", "File not found"}));
     EXPECT_EQ(h.views().view(ViewId::MemoDX).size(), 2u);
     EXPECT_FALSE(h.ctx().alerts.sota);
@@ -104,7 +104,7 @@ TEST(StartUp, SettingsMistakesAreNoticedInTheDxViewAtStartUpAndReload)
     // maxlines=1: the notices are written without the cap, like the reload lines.
     h.basicDir("maxlines=1\nDXC=a.example:7300\n", "dx=on\ncall=K4JKL, ALL, ALL\ncall=W1AW,20,CW\n",
                "IOTA, EU-###,IOTA,Y\n# the second rule\nIOTTA, EU-###,IOTA,Y\n");
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_TRUE(h.replay.errors.messages.empty());
     EXPECT_EQ(h.ctx().alerts.watchedCalls.size(), 2u);
     EXPECT_EQ(h.ctx().rules.size(), 2u);
@@ -115,9 +115,9 @@ TEST(StartUp, SettingsMistakesAreNoticedInTheDxViewAtStartUpAndReload)
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), atStartUp);
 
     h.file("kralert.cfg", "call=K4JKL,20M,CW\n");
-    h.client().MenuItem1Click();
+    h.client().reloadAlertConfig();
     h.file("krpattern.cfg", "IOTA,EU-###\n");
-    h.client().MenuItem2Click();
+    h.client().reloadPatterns();
     std::vector<std::string> afterReload = atStartUp;
     afterReload.insert(afterReload.end(),
                        {"*** kralert.cfg line 1: band \"20M\" is none of 2200 160 80 60 40 30 20 17 15 12 10 6M 4M 2M "
@@ -135,7 +135,7 @@ TEST(StartUp, ABadIntegerNamesItsLineAndWhatWasLeftUnread)
 {
     Harness h;
     h.basicDir("DXC=a.example:7300\nmaxlines=abc\nDXC=b.example:23\nDXC=c.example:23\nmycall=N0CALL\n", "dx=on\n");
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"korvane.cfg line 2: \"abc\" is an invalid integer"});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX),
               std::vector<std::string>{"*** korvane.cfg line 2: reading stopped; the lines after it (2 DXC= servers, "

@@ -67,7 +67,7 @@ TEST_P(WebFeedsStartUp, ShowsEachFeedOnceBottomToTopSotaFirstWithoutAlerts)
     const std::string gma = fixture("gma_spots.csv");
     f.queueSota(sota);
     f.queueGma(gma);
-    f.h.client().FormShow();
+    f.h.client().startUp();
     // Nothing is answered inside the start-up, and GMA is asked only once
     // SOTA's answer is in, so its lines always come second.
     EXPECT_EQ(f.requested(), std::vector<std::string>{kSotaPage});
@@ -94,8 +94,8 @@ TEST_P(WebFeedsStartUp, ShowsEachFeedOnceBottomToTopSotaFirstWithoutAlerts)
     // The next ticks bring the same answers: nothing new.
     f.queueSota(sota);
     f.queueGma(gma);
-    f.h.client().Timer1Timer();
-    f.h.client().Timer2Timer();
+    f.h.client().pollSota();
+    f.h.client().pollGma();
     EXPECT_EQ(f.deliver(), 2u);
     EXPECT_EQ(f.sotaWatch(), sotaExpected);
     EXPECT_EQ(f.gmaWatch(), withTitle(gmaLines(gma)));
@@ -114,7 +114,7 @@ TEST(WebFeedsStartUp, AFailedFirstFetchChangesNothingAndTheNextSuccessIsTheFirst
     Feeds f;
     int mirrors = 0;
     f.h.client().setMirrorRequest([&] { ++mirrors; });
-    f.h.client().FormShow();
+    f.h.client().startUp();
     // No answer queued: both fetches fail, quietly.
     EXPECT_EQ(f.deliver(), 2u);
     EXPECT_EQ(mirrors, 2);  // each answer came through the entry path
@@ -129,8 +129,8 @@ TEST(WebFeedsStartUp, AFailedFirstFetchChangesNothingAndTheNextSuccessIsTheFirst
     const std::string file = fixture("gma_spots.csv");
     f.queueSota(page);
     f.queueGma(file);
-    f.h.client().Timer1Timer();
-    f.h.client().Timer2Timer();
+    f.h.client().pollSota();
+    f.h.client().pollGma();
     f.deliver();
     EXPECT_EQ(f.sotaWatch(), reversed(sotaLines(page)));
     EXPECT_EQ(f.gmaWatch(), withTitle(gmaLines(file)));
@@ -141,23 +141,23 @@ TEST(WebFeedsStartUp, AFailedFirstFetchChangesNothingAndTheNextSuccessIsTheFirst
 TEST(WebFeedsStartUp, NoPollWhenTheSettingsCannotBeRead)
 {
     test::Harness h;
-    h.client().FormShow();
+    h.client().startUp();
     EXPECT_FALSE(h.replay.errors.messages.empty());
     EXPECT_TRUE(h.replay.http.requested.empty());
     // The timers still poll.
-    h.client().Timer1Timer();
-    h.client().Timer2Timer();
+    h.client().pollSota();
+    h.client().pollGma();
     EXPECT_EQ(h.replay.http.requested.size(), 2u);
 }
 
 TEST(WebFeedsTick, ATickWhileItsFeedsPollWaitsIsSkipped)
 {
     Feeds f;
-    f.h.client().FormShow();
-    f.h.client().Timer1Timer();  // SOTA still waits: skipped
-    f.h.client().Timer2Timer();  // GMA is free: polls
+    f.h.client().startUp();
+    f.h.client().pollSota();  // SOTA still waits: skipped
+    f.h.client().pollGma();   // GMA is free: polls
     EXPECT_EQ(f.requested(), (std::vector<std::string>{kSotaPage, kGmaFile}));
-    f.h.client().Timer2Timer();  // GMA now waits: skipped
+    f.h.client().pollGma();  // GMA now waits: skipped
     EXPECT_EQ(f.requested().size(), 2u);
     EXPECT_TRUE(f.poller(Feed::Sota).waiting());
     EXPECT_TRUE(f.poller(Feed::Gma).waiting());
@@ -167,8 +167,8 @@ TEST(WebFeedsTick, ATickWhileItsFeedsPollWaitsIsSkipped)
     EXPECT_EQ(f.requested().size(), 2u);
     EXPECT_FALSE(f.poller(Feed::Sota).waiting());
     EXPECT_FALSE(f.poller(Feed::Gma).waiting());
-    f.h.client().Timer1Timer();
-    f.h.client().Timer2Timer();
+    f.h.client().pollSota();
+    f.h.client().pollGma();
     EXPECT_EQ(f.requested(), (std::vector<std::string>{kSotaPage, kGmaFile, kSotaPage, kGmaFile}));
 }
 
@@ -187,7 +187,7 @@ TEST_P(WebFeedsAddress, IsTheOnePolled)
 {
     const AddressCase& c = GetParam();
     Feeds f(c.settings);
-    f.h.client().FormShow();
+    f.h.client().startUp();
     f.deliver();
     EXPECT_EQ(f.requested(), (std::vector<std::string>{c.sota, c.gma}));
 }
@@ -210,7 +210,7 @@ TEST(WebFeedsAddress, TheExampleConfigurationPollsTheSotaApi)
 {
     Feeds f(test::readSourceFile("example/korvane.cfg"));
     EXPECT_EQ(f.h.client().webFeeds().address(Feed::Sota), "https://sotawatch.sota.org.uk/spots.php");  // not loaded
-    f.h.client().FormShow();
+    f.h.client().startUp();
     f.deliver();
     EXPECT_EQ(f.requested(), (std::vector<std::string>{"https://api2.sota.org.uk/api/spots/50/all",
                                                        "https://www.cqgma.org/gma_spots.csv"}));
@@ -223,10 +223,10 @@ TEST(WebFeedsReset, LoadingTheSettingsForgetsTheHistoriesAndWritesTheTitleAgain)
     const std::string file = fixture("gma_spots.csv");
     f.queueSota(page);
     f.queueGma(file);
-    f.h.client().FormShow();
+    f.h.client().startUp();
     f.deliver();
     ASSERT_FALSE(f.poller(Feed::Sota).firstPoll());
-    f.h.client().LoadIni();
+    f.h.client().loadSettings();
     for (Feed feed : {Feed::Sota, Feed::Gma}) {
         EXPECT_TRUE(f.poller(feed).firstPoll());
         const FeedHistory& history = f.poller(feed).history();
@@ -237,8 +237,8 @@ TEST(WebFeedsReset, LoadingTheSettingsForgetsTheHistoriesAndWritesTheTitleAgain)
     // The same answers again are a first poll: every line shown again, silently.
     f.queueSota(page);
     f.queueGma(file);
-    f.h.client().Timer1Timer();
-    f.h.client().Timer2Timer();
+    f.h.client().pollSota();
+    f.h.client().pollGma();
     f.deliver();
     const auto sotaOnce = reversed(sotaLines(page));
     auto sotaTwice = sotaOnce;
@@ -256,7 +256,7 @@ TEST(WebFeedsAlerts, ANewSpotAlertsWithItsSoundItsAlertsLineAndItsSpelledCall)
     Feeds f;
     f.queueSota("[]");
     f.queueGma("h\nh\n");
-    f.h.client().FormShow();
+    f.h.client().startUp();
     f.deliver();
     const std::string sota = "[{\"timeStamp\": \"2026-12-16T11:00:00\", \"callsign\": \"M0XYZ\", \"associationCode\": "
                              "\"G\", \"summitCode\": \"LD-001\", \"activatorCallsign\": \"G4/P\", \"frequency\": "
@@ -264,8 +264,8 @@ TEST(WebFeedsAlerts, ANewSpotAlertsWithItsSoundItsAlertsLineAndItsSpelledCall)
     const std::string gma = "h\nh\n20261216,1045,DL1AAA,DL2B,\"x\",DM/BW-001,7032,SSB,\n";
     f.queueSota(sota);
     f.queueGma(gma);
-    f.h.client().Timer1Timer();
-    f.h.client().Timer2Timer();
+    f.h.client().pollSota();
+    f.h.client().pollGma();
     f.deliver();
     const std::string sotaLine = sotaLines(sota).at(0);
     const std::string gmaLine = gmaLines(gma).at(0);
@@ -290,14 +290,14 @@ TEST(WebFeedsAlerts, MuteAllKeepsTheAlertsLineButPlaysNothing)
 {
     Feeds f;
     f.queueSota("[]");
-    f.h.client().FormShow();
+    f.h.client().startUp();
     f.deliver();
     f.h.client().setMuteAll(true);
     const std::string sota = "[{\"timeStamp\": \"2026-12-16T11:00:00\", \"callsign\": \"M0XYZ\", \"associationCode\": "
                              "\"G\", \"summitCode\": \"LD-001\", \"activatorCallsign\": \"G4ABC\", \"frequency\": "
                              "\"7.032\", \"mode\": \"CW\"}]";
     f.queueSota(sota);
-    f.h.client().Timer1Timer();
+    f.h.client().pollSota();
     f.deliver();
     EXPECT_EQ(f.h.linesOf(ViewId::MemoAlerts), std::vector<std::string>{sotaLines(sota).at(0)});
     EXPECT_TRUE(f.h.replay.sound.requests.empty());
@@ -312,7 +312,7 @@ TEST(WebFeedsToolTips, EachAnswerSetsItsTabsToolTip)
     const PageIndex gmaPage = pageOf(ViewId::MemoGMAwatch);
     const std::string sota = fixture("sota_page.html");
     f.queueSota(sota);
-    f.h.client().FormShow();
+    f.h.client().startUp();
     EXPECT_EQ(f.h.views().toolTip(sotaPage), "");
     f.h.replay.wallClock.seconds = 1797437939;  // 2026-12-16 16:18:59 UTC
     f.deliver();
@@ -324,7 +324,7 @@ TEST(WebFeedsToolTips, EachAnswerSetsItsTabsToolTip)
     EXPECT_TRUE(f.h.views().takeChanges().pages);
 
     f.h.replay.wallClock.seconds += 60;
-    f.h.client().Timer1Timer();
+    f.h.client().pollSota();
     f.deliver();
     EXPECT_EQ(f.h.views().toolTip(sotaPage),
               "last poll 16:19 UTC: failed (no answer queued for " + std::string(kSotaPage) + ")");

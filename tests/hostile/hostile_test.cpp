@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "app/qt/tests/windowfixture.h"
-#include "app/text.h"
-#include "cluster/qt/telnetconnection.h"
-#include "cluster/qt/tests/telnetbytes.h"
-#include "cluster/qt/tests/testserver.h"
+#include "base/text.h"
 #include "feeds/qt/httpclient.h"
+#include "gui/tests/windowfixture.h"
 #include "root/client.h"
 #include "support.h"
+#include "telnet/qt/telnetconnection.h"
+#include "telnet/qt/tests/telnetbytes.h"
+#include "telnet/qt/tests/testserver.h"
 
 namespace korvane {
 namespace {

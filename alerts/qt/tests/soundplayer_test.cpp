@@ -708,7 +708,7 @@ TEST_P(SoundPlayerNoOutput, IsToldInTheDxViewOnce)
     Client client(
         Ports{h.replay.cluster, h.replay.rbn, player, h.replay.http, h.replay.opener, h.replay.errors, h.files});
 
-    client.FormShow();
+    client.startUp();
     log.device = c.deviceLater;
     for (int i = 0; i < c.plays; ++i)
         client.alerter().play(dir.filePath("sound/dx.wav").toStdString(), false);

@@ -1,4 +1,4 @@
-#include "app/qt/commandline.h"
+#include "gui/commandline.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/qt/demologin.h"
+#include "gui/demologin.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +11,11 @@
 
 #include <string>
 
-#include "app/qt/formmain.h"
-#include "app/qt/tests/windowfixture.h"
-#include "app/views.h"
-#include "cluster/qt/tests/testserver.h"
+#include "gui/mainwindow.h"
+#include "gui/tests/windowfixture.h"
 #include "root/client.h"
+#include "telnet/qt/tests/testserver.h"
+#include "window/views.h"
 
 namespace korvane {
 namespace {
@@ -38,7 +38,7 @@ TEST_P(DemoLoginPrompt, ConnectsAndAnswersThePromptOnceFromTheDxPage)
 {
     test::TestServer server;
     DemoDir dir(server.port());
-    TFormMain form(dir.path());
+    MainWindow form(dir.path());
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }));
 
@@ -52,8 +52,8 @@ TEST_P(DemoLoginPrompt, ConnectsAndAnswersThePromptOnceFromTheDxPage)
 
     // The command line sends to the RBN from here; the answer still goes to
     // the cluster.
-    form.pageControl(PageControl::PageControl2)->setCurrentWidget(form.page(pageOf(Group::RBN)));
-    form.pageControl(PageControl::PageControl6)->setCurrentWidget(form.page(pageOf(ViewId::MemoRBNAll)));
+    form.pageControl(PageControl::Main)->setCurrentWidget(form.page(pageOf(Group::RBN)));
+    form.pageControl(PageControl::Rbn)->setCurrentWidget(form.page(pageOf(ViewId::MemoRBNAll)));
     ASSERT_FALSE(form.client().views().commandToCluster());
 
     server.write(GetParam().prompt);
@@ -64,7 +64,7 @@ TEST_P(DemoLoginPrompt, ConnectsAndAnswersThePromptOnceFromTheDxPage)
     server.write(GetParam().prompt);
     QTest::qWait(5 * DemoLogin::kPollMs);
     EXPECT_EQ(server.received, "N0CALL\r\n");
-    EXPECT_EQ(form.pageControl(PageControl::PageControl2)->currentWidget(), form.page(pageOf(ViewId::MemoDX)));
+    EXPECT_EQ(form.pageControl(PageControl::Main)->currentWidget(), form.page(pageOf(ViewId::MemoDX)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, DemoLoginPrompt,

@@ -14,11 +14,11 @@
 
 #include <string>
 
-#include "app/qt/demologin.h"
-#include "app/qt/formmain.h"
-#include "app/views.h"
-#include "cluster/bands.h"
+#include "gui/demologin.h"
+#include "gui/mainwindow.h"
 #include "root/client.h"
+#include "spots/bands.h"
+#include "window/views.h"
 
 namespace korvane {
 namespace {
@@ -111,7 +111,7 @@ TEST(DemoWindow, SpotsFromTheDemoFeedReachEveryKindOfView)
     cfg.write(config.readAllStandardOutput());
     cfg.close();
 
-    TFormMain form(dir.path());
+    MainWindow form(dir.path());
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }, 10000));
     auto* login = new DemoLogin(form, QStringLiteral("N0CALL"));

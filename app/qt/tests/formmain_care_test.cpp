@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/qt/formmain.h"
-#include "app/qt/tests/windowfixture.h"
-#include "app/views.h"
+#include "gui/mainwindow.h"
+#include "gui/tests/windowfixture.h"
 #include "root/client.h"
+#include "window/views.h"
 
 namespace korvane {
 namespace {
@@ -84,11 +84,11 @@ TEST(FormMainCare, LogsInAgainAfterEachDropUntilTheUserDisconnects)
     PromptingServer server;
     CareWorkDir dir("maxlines=500\nDXC=127.0.0.1:" + std::to_string(server.port()) +
                     "\nlogin=G4ABC\nlogincmd=sh/dx 5\nreconnect=on\n");
-    TFormMain form(dir.path());
+    MainWindow form(dir.path());
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }));
     Client& client = form.client();
-    client.clusterCare().setFirstDelayMs(100);
+    client.link(LinkId::Cluster).care().setFirstDelayMs(100);
 
     form.findChild<QAction*>(QStringLiteral("MenuItem6"))->trigger();
     constexpr std::size_t kDrops = 3;
@@ -102,7 +102,7 @@ TEST(FormMainCare, LogsInAgainAfterEachDropUntilTheUserDisconnects)
         server.write(i, spot(i) + "\r\n");
         ASSERT_TRUE(QTest::qWaitFor([&] { return hasLine(client, spot(i)); }, 10'000)) << spot(i);
         server.drop(i);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client.clusterCare().waitingToReconnect(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.link(LinkId::Cluster).care().waitingToReconnect(); }, 10'000));
     }
     EXPECT_EQ(server.received.size(), kDrops + 1);
     for (std::size_t i = 0; i <= kDrops; ++i) {
@@ -123,14 +123,14 @@ TEST(FormMainCare, ClosingTheWindowStopsTheTries)
 {
     PromptingServer server;
     CareWorkDir dir("maxlines=500\nDXC=127.0.0.1:" + std::to_string(server.port()) + "\nreconnect=on\n");
-    TFormMain form(dir.path());
+    MainWindow form(dir.path());
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }));
-    form.client().clusterCare().setFirstDelayMs(300);
+    form.client().link(LinkId::Cluster).care().setFirstDelayMs(300);
     form.findChild<QAction*>(QStringLiteral("MenuItem6"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.peers.size() == 1 && hasLine(form.client(), "Connected!"); }));
     server.drop(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.client().clusterCare().waitingToReconnect(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.client().link(LinkId::Cluster).care().waitingToReconnect(); }));
     form.close();
     QTest::qWait(1'000);
     EXPECT_EQ(server.peers.size(), 1u);

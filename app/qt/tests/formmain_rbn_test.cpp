@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "app/qt/formmain.h"
-#include "app/qt/spotpane.h"
-#include "app/qt/tests/windowfixture.h"
-#include "app/text.h"
-#include "app/textfile.h"
-#include "app/views.h"
-#include "cluster/bands.h"
-#include "cluster/qt/tests/testserver.h"
+#include "base/text.h"
+#include "base/textfile.h"
+#include "gui/mainwindow.h"
+#include "gui/spotpane.h"
+#include "gui/tests/windowfixture.h"
 #include "rbn/receive.h"
 #include "root/client.h"
+#include "spots/bands.h"
 #include "support.h"
+#include "telnet/qt/tests/testserver.h"
+#include "window/views.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -56,7 +56,7 @@ struct Window : test::Window {
         QApplication::sendEvent(editSend(), &press);
     }
     // The colour in the middle of the RBN button's picture.
-    QColor bitBtn2Colour() { return bitBtn2()->icon().pixmap(16, 16).toImage().pixelColor(8, 8); }
+    QColor rbnButtonColour() { return bitBtn2()->icon().pixmap(16, 16).toImage().pixelColor(8, 8); }
 };
 
 Lines realSpotLines()
@@ -168,7 +168,7 @@ TEST(FormMainRbn, ClusterAndRbnAtOnce)
                 "\nrbnhost=127.0.0.1:" + std::to_string(rbn.port()) + "\n");
     Window w(dir);
     ASSERT_TRUE(w.started);
-    EXPECT_EQ(w.bitBtn2Colour(), QColor(Qt::green));
+    EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::green));
     w.action("MenuItem6")->trigger();
     w.action("MenuItem4")->trigger();
     ASSERT_TRUE(cluster.waitForPeer());
@@ -178,7 +178,7 @@ TEST(FormMainRbn, ClusterAndRbnAtOnce)
     w.form.mirror();
     EXPECT_FALSE(w.action("MenuItem4")->isEnabled());
     EXPECT_TRUE(w.action("MenuItem5")->isEnabled());
-    EXPECT_EQ(w.bitBtn2Colour(), QColor(Qt::red));
+    EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::red));
 
     const std::string clusterSpot = "DX de W3LPL:     14037.4  TZ4AM        Heard in PA                    1832Z";
     const std::string rbnSpot = realSpotLines().at(1);  // 14100.0 CS3B
@@ -212,7 +212,7 @@ TEST(FormMainRbn, ClusterAndRbnAtOnce)
     w.bitBtn2()->click();
     w.form.mirror();
     EXPECT_TRUE(w.paneText(ViewId::MemoRBNAll).endsWith("Disconnected from server"));
-    EXPECT_EQ(w.bitBtn2Colour(), QColor(Qt::green));
+    EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::green));
     EXPECT_TRUE(w.action("MenuItem4")->isEnabled());
     EXPECT_TRUE(w.action("MenuItem7")->isEnabled());
     EXPECT_FALSE(w.paneText(ViewId::MemoDX).contains(QStringLiteral("Disconnected")));
@@ -235,7 +235,7 @@ TEST(FormMainRbn, DisconnectWhileTheConnectIsPending)
     EXPECT_TRUE(w.paneText(ViewId::MemoRBNAll).endsWith("*** connect RBN"));
     EXPECT_TRUE(w.action("MenuItem4")->isEnabled());
     EXPECT_FALSE(w.action("MenuItem5")->isEnabled());
-    EXPECT_EQ(w.bitBtn2Colour(), QColor(Qt::green));
+    EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::green));
 }
 
 // A connect that is refused is a failure on both links: its message, and

@@ -1,4 +1,4 @@
-#include "app/qt/formmain.h"
+#include "gui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,11 +24,11 @@
 #include <gtest/gtest.h>
 
 #include "alerts/qt/soundplayer.h"
-#include "app/qt/spotpane.h"
-#include "app/qt/tests/windowfixture.h"
-#include "app/views.h"
-#include "cluster/qt/tests/testserver.h"
+#include "gui/spotpane.h"
+#include "gui/tests/windowfixture.h"
 #include "root/client.h"
+#include "telnet/qt/tests/testserver.h"
+#include "window/views.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -56,13 +56,13 @@ public:
     QTabWidget* control(PageControl c) { return form.pageControl(c); }
     QString tabText(PageIndex p)
     {
-        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::Main);
         return c->tabText(c->indexOf(form.page(p)));
     }
     QString tabText(std::string_view pageName) { return tabText(pageByName(pageName)); }
     bool tabVisible(PageIndex p)
     {
-        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        QTabWidget* c = control(p < kViewCount ? parentControl(p) : PageControl::Main);
         return c->isTabVisible(c->indexOf(form.page(p)));
     }
 };
@@ -112,7 +112,7 @@ TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
     }
 
     // The main tabs in screen order; the TEST page is there but hidden.
-    QTabWidget* main = w.control(PageControl::PageControl2);
+    QTabWidget* main = w.control(PageControl::Main);
     EXPECT_EQ(main->objectName(), "PageControl2");
     // "*GMAwatch": the start-up writes the feed's first line there.
     const QStringList captions{"DX",        "Awards",    "HF",     "VHF", "WWV",   "ALL",
@@ -127,8 +127,8 @@ TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
 
     // "DX" and the first page of every page control are selected.
     EXPECT_EQ(main->currentWidget()->objectName(), "TabSheet17");
-    EXPECT_EQ(w.control(PageControl::PageControl1)->currentWidget()->objectName(), "TabSheet3");
-    EXPECT_EQ(w.control(PageControl::PageControl6)->currentWidget()->objectName(), "TabSheet45");
+    EXPECT_EQ(w.control(PageControl::Awards)->currentWidget()->objectName(), "TabSheet3");
+    EXPECT_EQ(w.control(PageControl::Rbn)->currentWidget()->objectName(), "TabSheet45");
 
     // The server bar.
     auto* hosts = w.child<QComboBox>("Hosts");
@@ -488,7 +488,7 @@ TEST(FormMainFocus, EnteringThePageControlsRunsTheirRules)
 
     // Moving within the same page control enters nothing again.
     const std::size_t falses = w.client().views().view(ViewId::MemoRBNAll).size();
-    w.control(PageControl::PageControl6)->tabBar()->setFocus();
+    w.control(PageControl::Rbn)->tabBar()->setFocus();
     QTest::qWait(10);
     w.form.mirror();
     EXPECT_EQ(w.client().views().view(ViewId::MemoRBNAll).size(), falses);
@@ -764,9 +764,9 @@ TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
 
     // A WCY bulletin shows the panel with its figures.
     ServerBar& ctx = w.client().serverBar();
-    ctx.label1 = "wcy 18z:  k=2  a=8";
-    ctx.label2 = "sfi=68   au=no";
-    ctx.panel1Visible = true;
+    ctx.wcyLine1 = "wcy 18z:  k=2  a=8";
+    ctx.wcyLine2 = "sfi=68   au=no";
+    ctx.wcyShown = true;
     w.form.mirror();
     EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
     EXPECT_EQ(w.child<QLabel>("Label1")->text(), "wcy 18z:  k=2  a=8");
@@ -781,9 +781,9 @@ TEST(FormMainServerBar, FiguresAppearingMoveNoButton)
     auto* muteAll = w.child<QPushButton>("ToggleBox1");
     const int before = muteAll->mapTo(&w.form, QPoint(0, 0)).x();
     ServerBar& bar = w.client().serverBar();
-    bar.label1 = "wcy 18z:  k=2  a=8";
-    bar.label2 = "sfi=68   au=no";
-    bar.panel1Visible = true;
+    bar.wcyLine1 = "wcy 18z:  k=2  a=8";
+    bar.wcyLine2 = "sfi=68   au=no";
+    bar.wcyShown = true;
     w.form.mirror();
     QTest::qWait(10);
     EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
@@ -843,9 +843,8 @@ TEST(FormMainStartUp, HiddenPagesFromTheSettings)
     EXPECT_FALSE(w.tabVisible(pageByName("TabSheet31")));
     EXPECT_TRUE(w.tabVisible(pageByName("TabSheet4")));
     // The toolkit moved the selection off the hidden first page; the model follows.
-    QWidget* current = w.control(PageControl::PageControl1)->currentWidget();
-    EXPECT_EQ(w.client().views().selectedPage(PageControl::PageControl1),
-              pageByName(current->objectName().toStdString()));
+    QWidget* current = w.control(PageControl::Awards)->currentWidget();
+    EXPECT_EQ(w.client().views().selectedPage(PageControl::Awards), pageByName(current->objectName().toStdString()));
 }
 
 }  // namespace

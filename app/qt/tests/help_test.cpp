@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/qt/documentation.h"
-#include "app/qt/tests/windowfixture.h"
+#include "gui/tests/windowfixture.h"
 #include "nobrowser.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "app/qt/spotpane.h"
+#include "gui/spotpane.h"
 
 #include <QEnterEvent>
 #include <QScrollBar>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/views.h"
+#include "window/views.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

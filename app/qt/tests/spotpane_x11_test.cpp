@@ -3,7 +3,7 @@
 // differ, so the scroll ranges a pane gets off screen and on screen disagree,
 // and the window's size is the window manager's to give. Skipped on every
 // other platform.
-#include "app/qt/spotpane.h"
+#include "gui/spotpane.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -17,10 +17,10 @@
 #include <functional>
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/qt/formmain.h"
-#include "app/qt/tests/windowfixture.h"
-#include "app/views.h"
+#include "gui/mainwindow.h"
+#include "gui/tests/windowfixture.h"
+#include "window/catalogue.h"
+#include "window/views.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -67,7 +67,7 @@ struct FollowOnX11 : ::testing::Test {
     void select(const char* pageName)
     {
         const PageIndex p = pageByName(pageName);
-        QTabWidget* c = w->form.pageControl(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        QTabWidget* c = w->form.pageControl(p < kViewCount ? parentControl(p) : PageControl::Main);
         c->setCurrentIndex(c->indexOf(w->form.page(p)));
         settle();
     }

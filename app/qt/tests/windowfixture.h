@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/qt/formmain.h"
-#include "app/qt/spotpane.h"
+#include "gui/mainwindow.h"
+#include "gui/spotpane.h"
 #include "root/client.h"
+#include "window/catalogue.h"
 
 namespace korvane::test {
 
@@ -101,12 +101,12 @@ public:
     void select(std::string_view pageName)
     {
         const PageIndex p = pageByName(pageName);
-        QTabWidget* c = form.pageControl(p < kViewCount ? parentControl(p) : PageControl::PageControl2);
+        QTabWidget* c = form.pageControl(p < kViewCount ? parentControl(p) : PageControl::Main);
         c->setCurrentWidget(form.page(p));
         form.mirror();
     }
 
-    TFormMain form;
+    MainWindow form;
     bool started = false;
 };
 

@@ -1,4 +1,4 @@
-#include "cluster/qt/telnetconnection.h"
+#include "telnet/qt/telnetconnection.h"
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/textfile.h"
-#include "cluster/qt/tests/telnetbytes.h"
-#include "cluster/qt/tests/testserver.h"
+#include "base/textfile.h"
 #include "replay/fakes.h"
 #include "root/client.h"
 #include "support.h"
+#include "telnet/qt/tests/telnetbytes.h"
+#include "telnet/qt/tests/testserver.h"
 
 namespace korvane {
 namespace {
@@ -86,7 +86,7 @@ struct Session {
 
 TEST(Telnet, RealSpotLinesInRandomPiecesArriveWholeOnceAndInOrder)
 {
-    const std::string spots = test::readSourceFile("cluster/qt/tests/data/cluster-spots.txt");
+    const std::string spots = test::readSourceFile("telnet/qt/tests/data/cluster-spots.txt");
     ASSERT_GT(spots.size(), 3000u);
     for (unsigned seed : {1u, 7u, 42u}) {
         SCOPED_TRACE(seed);
@@ -111,13 +111,13 @@ struct ClientOnTelnet {
                        {"images/green.bmp", "BM"},
                        {"images/red.bmp", "BM"}};
         cluster.setHandlers({
-            [this] { client.TelnetConnect(); },
-            [this] { client.TelnetDisconnect(); },
-            [this](const std::string& m) { client.TelnetError(m); },
-            [this](std::string_view t) { client.TelnetReceive(t); },
+            [this] { client.onConnected(LinkId::Cluster); },
+            [this] { client.onDisconnected(LinkId::Cluster); },
+            [this](const std::string& m) { client.onError(LinkId::Cluster, m); },
+            [this](std::string_view t) { client.onText(LinkId::Cluster, t); },
             nullptr,
         });
-        client.FormShow();
+        client.startUp();
     }
     std::vector<std::string> memoDx() const
     {
@@ -152,14 +152,14 @@ std::vector<std::string> spotLinesOf(const std::string& recording)
 
 TEST(Telnet, RealSpotLinesInRandomPiecesReachTheDxViewOnceAndInOrder)
 {
-    const std::string spots = test::readSourceFile("cluster/qt/tests/data/cluster-spots.txt");
+    const std::string spots = test::readSourceFile("telnet/qt/tests/data/cluster-spots.txt");
     const std::vector<std::string> expected = spotLinesOf(spots);
     ASSERT_GT(expected.size(), 50u);
     for (unsigned seed : {3u, 11u, 2024u}) {
         SCOPED_TRACE(seed);
         TestServer server;
         ClientOnTelnet c("maxlines=1000\nDXC=127.0.0.1:" + std::to_string(server.port()) + "\n");
-        c.client.MenuItem6Click();
+        c.client.connect(LinkId::Cluster);
         ASSERT_TRUE(server.waitForPeer());
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.memoDx().size() >= 2 && c.memoDx().back() == "Connected!"; }));
 
@@ -317,7 +317,7 @@ TEST(TelnetCompression, StartedByTheServerAloneNeverChangesHowTheStreamIsRead)
 // Spot lines, repeated to the given size.
 std::string burstOf(std::size_t size)
 {
-    const std::string spots = test::readSourceFile("cluster/qt/tests/data/cluster-spots.txt");
+    const std::string spots = test::readSourceFile("telnet/qt/tests/data/cluster-spots.txt");
     std::string burst;
     while (burst.size() < size)
         burst += spots;
@@ -505,7 +505,7 @@ TEST(TelnetEvents, KeepAliveIsOnOnceConnected)
     EXPECT_NE(*keepAlive, 0);
 }
 
-TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
+TEST(onClusterEcho, SentTextComesBackUntilTheServerEchoes)
 {
     Session s(true);
     ASSERT_TRUE(s.ok);
@@ -532,7 +532,7 @@ TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("bye\r\n"); }));
 }
 
-TEST(TelnetEcho, KeptApartFromTheReceivedTextWhenAsked)
+TEST(onClusterEcho, KeptApartFromTheReceivedTextWhenAsked)
 {
     Session s(true);
     ASSERT_TRUE(s.ok);
@@ -553,7 +553,7 @@ TEST(TelnetEcho, KeptApartFromTheReceivedTextWhenAsked)
     EXPECT_EQ(s.rec.data, "DX de K4VTE:     21142.3  VE6KIX\r\n");
 }
 
-TEST(TelnetEcho, OffForTheRbnConnection)
+TEST(onClusterEcho, OffForTheRbnConnection)
 {
     Session s(false);
     ASSERT_TRUE(s.ok);

@@ -1,7 +1,7 @@
 // The telnet connection against a real telnet server: inetutils telnetd behind
 // socat on 127.0.0.1, running a script in place of a login that prints spot
 // lines. socat's hex trace (-x) shows what the client answered.
-#include "cluster/qt/telnetconnection.h"
+#include "telnet/qt/telnetconnection.h"
 
 #include <QFile>
 #include <QFileInfo>

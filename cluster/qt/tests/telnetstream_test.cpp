@@ -1,4 +1,4 @@
-#include "cluster/qt/telnetstream.h"
+#include "telnet/telnetstream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cluster/qt/tests/telnetbytes.h"
+#include "telnet/qt/tests/telnetbytes.h"
 
 namespace korvane {
 namespace {

@@ -11,11 +11,11 @@
 
 #include <memory>
 
-#include "app/qt/formmain.h"
-#include "app/qt/tests/windowfixture.h"
 #include "feeds/gma.h"
 #include "feeds/qt/httpclient.h"
 #include "feeds/sota.h"
+#include "gui/mainwindow.h"
+#include "gui/tests/windowfixture.h"
 #include "root/client.h"
 #include "support.h"
 
@@ -74,13 +74,13 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     int entered = 0;
     client.setMirrorRequest([&] { ++entered; });
 
-    client.FormShow();
+    client.startUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.size() == 1; }, 5000));
     EXPECT_EQ(server.paths[0], "/spots.php");
     // Ticks while the SOTA answer waits: skipped; the event loop runs on.
-    client.Timer1Timer();
+    client.pollSota();
     QTest::qWait(50);
-    client.Timer1Timer();
+    client.pollSota();
     QTest::qWait(200);
     EXPECT_EQ(server.paths, std::vector<std::string>{"/spots.php"});
     EXPECT_TRUE(client.webFeeds().poller(Feed::Sota).waiting());
@@ -94,7 +94,7 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     // The start-up's GMA poll follows the SOTA answer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.size() == 2; }, 5000));
     EXPECT_EQ(server.paths[1], "/gma_spots.csv");
-    client.Timer2Timer();  // GMA waits: skipped
+    client.pollGma();  // GMA waits: skipped
     const std::string file = test::readSourceFile("feeds/tests/data/gma_spots.csv");
     server.answer(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.views().view(ViewId::MemoGMAwatch).lines().size() > 1; }, 5000));
@@ -103,7 +103,7 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     EXPECT_EQ(server.paths.size(), 2u);
 
     // Free again: the next tick polls.
-    client.Timer1Timer();
+    client.pollSota();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.size() == 3; }, 5000));
     EXPECT_EQ(server.paths[2], "/spots.php");
     EXPECT_TRUE(h.replay.errors.messages.empty());
@@ -112,7 +112,7 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
 TEST(WebFeedsOverHttp, TheWindowsAdapterHasTheThirtySecondTimeOutAndTheFourMiBLimit)
 {
     QTemporaryDir dir;
-    TFormMain form(dir.path());
+    MainWindow form(dir.path());
     const auto adapters = form.findChildren<QtHttpClient*>();
     ASSERT_EQ(adapters.size(), 1);
     EXPECT_EQ(adapters[0]->timeoutMs(), 30000);
@@ -126,7 +126,7 @@ TEST(WebFeedsWindow, FeedTabsShowTheLastPollAsTheirToolTips)
     test::WorkDir dir("maxlines=500\nsotaurl=http://127.0.0.1:9\ngmaurl=http://127.0.0.1:9\n");
     test::Window w(dir);
     ASSERT_TRUE(w.started);
-    QTabWidget* tabs = w.form.pageControl(PageControl::PageControl2);
+    QTabWidget* tabs = w.form.pageControl(PageControl::Main);
     const auto tip = [&](const char* pageName) {
         return tabs->tabToolTip(tabs->indexOf(w.form.page(pageByName(pageName))));
     };

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/qt/formmain.h"
-#include "app/qt/spotpane.h"
-#include "app/views.h"
-#include "cluster/qt/tests/testserver.h"
+#include "gui/mainwindow.h"
+#include "gui/spotpane.h"
 #include "nobrowser.h"
 #include "root/client.h"
+#include "telnet/qt/tests/testserver.h"
+#include "window/catalogue.h"
+#include "window/views.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -120,7 +120,7 @@ public:
     {
         const ViewSpec& spec = viewSpec(id);
         if (spec.group != Group::None)
-            form.pageControl(PageControl::PageControl2)->setCurrentWidget(form.page(pageOf(spec.group)));
+            form.pageControl(PageControl::Main)->setCurrentWidget(form.page(pageOf(spec.group)));
         form.pageControl(parentControl(pageOf(id)))->setCurrentWidget(form.page(pageOf(id)));
         form.mirror();
     }
@@ -146,7 +146,7 @@ public:
     }
     QString selected(ViewId id) { return pane(id)->textCursor().selectedText(); }
 
-    TFormMain form;
+    MainWindow form;
     bool started = false;
 };
 
@@ -163,7 +163,7 @@ TEST(LookupsWindow, DoubleClickOnACallInTheDxViewOpensItsInformationPage)
     ExampleDir dir;
     Window w(dir);
     ASSERT_TRUE(w.started);
-    w.client().TelnetReceive(kSpot + "\r\n");
+    w.client().onText(LinkId::Cluster, kSpot + "\r\n");
     w.show(ViewId::MemoDX);
     const int line = w.lineHolding(ViewId::MemoDX, QStringLiteral("EA8/DL1ABC"));
     ASSERT_GE(line, 0);
@@ -309,7 +309,7 @@ TEST(LookupsWindow, WithoutABrowserThePageIsNamedInTheDxViewAndOnTheClipboard)
     ExampleDir dir;
     Window w(dir);
     ASSERT_TRUE(w.started);
-    w.client().TelnetReceive(kSpot + "\r\n");
+    w.client().onText(LinkId::Cluster, kSpot + "\r\n");
     w.show(ViewId::MemoDX);
     const int line = w.lineHolding(ViewId::MemoDX, QStringLiteral("EA8/DL1ABC"));
     ASSERT_GE(line, 0);
