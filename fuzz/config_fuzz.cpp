@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     korvane::Replay replay(files);
     replay.client.startUp();
-    replay.client.onText(LinkId::Cluster,
+    replay.client.onText(korvane::LinkId::Cluster,
                          "DX de OH0M:      21044.0  K5OHY        WWFF KFF-2989                  1830Z\r\n"
                          "DX de AB9YC:     14018.6  OR2M         IOTA EU-005 CW                 1830Z\r\n"
                          "DX de EA5KK:      7074.0  UA5JMO       RDA AB-12 FT8                  1833Z\r\n");
     replay.client.reloadAlertConfig();
     replay.client.reloadPatterns();
-    replay.client.connect(LinkId::Cluster);
+    replay.client.connect(korvane::LinkId::Cluster);
 
     korvane::fuzz::require(replay.client.views().cap() >= 0);
     korvane::fuzz::requireViewBounds(replay.client.views());

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     client.alertConfig().rbn = true;
     client.alertConfig().watchedCalls = {"K,ALL", "E,20,CW", "D,ALL,FT8"};
     for (std::size_t i = 0; i < stream.size(); i += readSize) {
-        client.onText(LinkId::Rbn, stream.substr(i, readSize));
+        client.onText(korvane::LinkId::Rbn, stream.substr(i, readSize));
         if (client.rbnReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
             std::abort();
     }

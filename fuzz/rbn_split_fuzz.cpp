@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::Replay pieces(cut);
     setUp(one.client);
     setUp(pieces.client);
-    one.client.onText(LinkId::Rbn, stream);
+    one.client.onText(korvane::LinkId::Rbn, stream);
     for (std::size_t i = 0; i < stream.size(); i += readSize) {
-        pieces.client.onText(LinkId::Rbn, std::string_view(stream).substr(i, readSize));
+        pieces.client.onText(korvane::LinkId::Rbn, std::string_view(stream).substr(i, readSize));
         if (pieces.client.rbnReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
             std::abort();
     }

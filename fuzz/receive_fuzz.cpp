@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stream += input;
     checkSpot(input);
     for (std::size_t i = 0; i < stream.size(); i += readSize) {
-        replay.client.onText(LinkId::Cluster, std::string_view(stream).substr(i, readSize));
+        replay.client.onText(korvane::LinkId::Cluster, std::string_view(stream).substr(i, readSize));
         if (replay.client.clusterReceiver().pending().size() > korvane::LineAssembler::kMaxKept)
             std::abort();
     }

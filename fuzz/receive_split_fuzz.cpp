@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::Replay pieces(cut);
     one.client.startUp();
     pieces.client.startUp();
-    one.client.onText(LinkId::Cluster, stream);
+    one.client.onText(korvane::LinkId::Cluster, stream);
     for (std::size_t i = 0; i < stream.size(); i += readSize)
-        pieces.client.onText(LinkId::Cluster, std::string_view(stream).substr(i, readSize));
+        pieces.client.onText(korvane::LinkId::Cluster, std::string_view(stream).substr(i, readSize));
 
     korvane::fuzz::requireViewBounds(one.client.views());
     korvane::fuzz::requireViewBounds(pieces.client.views());

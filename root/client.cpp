@@ -25,7 +25,9 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
       rbn_({ports.rbn, bar_.rbn, ports.files, views_, sound_, rbnReceiver_,
             [this](std::string line) { views_.addMemoRBNAll(std::move(line)); },
             [this] { return std::optional<LinkTarget>(rbnTarget(views_, settings_.rbnhost)); }},
-           clock_)
+           clock_),
+      startUp_({ports.files, views_, bar_, settings_, rules_, alertConfig_, cluster_, rbn_, clusterReceiver_,
+                rbnReceiver_, webFeeds_})
 {
 }
 
@@ -97,112 +99,21 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
     });
 }
 
-void Client::loadSettings()
-{
-    const std::string text = readFileOrThrow(ports_.files, kSettingsFile);
-    SettingsResult r = readSettings(text, settings_);
-    // The effects in file order, then the values: a bad integer stops the
-    // reading at its line with everything before it applied.
-    for (const SettingsEffect& e : r.effects) {
-        switch (e.kind) {
-        case SettingsEffect::Kind::Log:
-            views_.addMemoProto(e.text);
-            break;
-        case SettingsEffect::Kind::HidePage:
-            views_.hidePage(e.page);
-            break;
-        case SettingsEffect::Kind::SetCap:
-            views_.setCap(e.cap);
-            break;
-        }
-    }
-    settings_ = std::move(r.settings);
-    // The care takes what was read, also when a bad integer stopped the reading.
-    const CareSettings care{settings_.login, settings_.loginCommands, settings_.reconnect, settings_.idle};
-    cluster_.configure(care, true);
-    rbn_.configure(care, false);  // the same refusals, logged once
-    bar_.hosts.insert(bar_.hosts.end(), r.hosts.begin(), r.hosts.end());
-    showNotices(r.notices);
-    if (r.error)
-        throw RunError(*r.error);
-
-    loadAlertConfig();
-
-    bar_.hostIndex = bar_.hosts.empty() ? -1 : 0;
-
-    webFeeds_.reset();
-
-    views_.appendUncapped(ViewId::MemoGMAwatch, "German Mountain Award - " + settings_.gmaurl);
-}
-
-void Client::loadAlertConfig()
-{
-    // Every load starts from all switches off: a line removed from the file
-    // turns its switch off at the next reload.
-    alertConfig_ = AlertConfig{};
-    const std::string text = readFileOrThrow(ports_.files, kAlertFile);
-    AlertConfigResult r = readAlertConfig(text);
-    alertConfig_ = std::move(r.config);
-    for (std::string& line : r.log)
-        views_.addMemoProto(std::move(line));
-    showNotices(r.notices);
-}
-
-void Client::loadPatterns()
-{
-    rules_.clear();
-    const std::string text = readFileOrThrow(ports_.files, kPatternFile);
-    PatternResult r = readPatterns(text);
-    rules_ = std::move(r.rules);
-    for (std::string& line : r.log)
-        views_.addMemoProto(std::move(line));
-    showNotices(r.notices);
-}
-
-void Client::showNotices(const std::vector<std::string>& notices)
-{
-    for (const std::string& notice : notices)
-        views_.appendUncapped(ViewId::MemoDX, notice);
-}
-
 void Client::startUp()
 {
-    guarded([this] {
-        // The button pictures are files of the working directory; a missing
-        // one fails this step like any file.
-        bar_.showStartUp(kCaption, ports_.files);
-        views_.setCommandToCluster(true);
-        clusterReceiver_.setInfoCapture(false);
-        rbnReceiver_.setRbnInfoCapture(false);
-        views_.hidePage(kTestPage);
-        loadSettings();
-        loadPatterns();
-        // The SOTA poll, then the GMA poll; their answers come later.
-        webFeeds_.pollAtStartUp();
-        bar_.hostsFocused = true;
-    });
+    guarded([this] { startUp_.run(kCaption); });
     // Also after a step failed: the sounds stay silent all the same.
     guarded([this] { noteSoundOutput(); });
 }
 
 void Client::reloadPatterns()
 {
-    guarded([this] {
-        rules_.clear();
-        loadPatterns();
-        views_.appendUncapped(ViewId::MemoDX, "*** krpattern.cfg reloaded");
-    });
+    guarded([this] { startUp_.reloadPatterns(); });
 }
 
 void Client::reloadAlertConfig()
 {
-    guarded([this] {
-        alertConfig_.watchedCalls.clear();
-        alertConfig_.sotaRules.clear();
-        alertConfig_.gmaRules.clear();
-        loadAlertConfig();
-        views_.appendUncapped(ViewId::MemoDX, "*** kralert.cfg reloaded");
-    });
+    guarded([this] { startUp_.reloadAlertConfig(); });
 }
 
 void Client::pollSota()

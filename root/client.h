@@ -20,6 +20,7 @@
 #include "rbn/connection.h"
 #include "rbn/receive.h"
 #include "refs/refs.h"
+#include "root/startup.h"
 #include "telnet/connectioncare.h"
 #include "telnet/link.h"
 #include "window/serverbar.h"
@@ -148,18 +149,10 @@ public:
     bool rbnInfoCapture() const { return rbnReceiver_.rbnInfoCapture(); }
     WebFeeds& webFeeds() { return webFeeds_; }
 
-    // Loading the configuration files of the working directory. Each throws
-    // RunError("File not found") when its file cannot be read, and the
-    // invalid-integer message after its file and line on a bad integer in
-    // korvane.cfg.
-    void loadSettings();     // korvane.cfg, then kralert.cfg; selects the first host
-    void loadAlertConfig();  // kralert.cfg
-    void loadPatterns();     // krpattern.cfg
+    // The start-up sequence and the loading of the configuration files.
+    StartUp& configuration() { return startUp_; }
 
 private:
-    // The settings files' notices of mistakes, into the DX view.
-    void showNotices(const std::vector<std::string>& notices);
-
     // The HTTP port handed to subsystems: every answer enters through enter().
     class EnteringHttp : public HttpClient {
     public:
@@ -226,6 +219,7 @@ private:
     WebFeeds webFeeds_;
     Link cluster_;
     Link rbn_;
+    StartUp startUp_;
 };
 
 }  // namespace korvane

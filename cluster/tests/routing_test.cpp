@@ -265,7 +265,7 @@ TEST(PatternRouting, ExampleRulesPutAnRdaSatelliteSpotIntoBothViews)
 {
     Routing r;
     r.files.files["krpattern.cfg"] = test::readSourceFile("example/krpattern.cfg");
-    r.client().loadPatterns();
+    r.client().configuration().loadPatterns();
     RouteGuards g;
     const ClusterSpot s = spot("145900.0", "RS44", "SAT RDA MO-07");
     r.client().clusterRouter().routePattern(s, g);

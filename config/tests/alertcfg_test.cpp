@@ -51,7 +51,7 @@ struct Loaded {
     {
         h.views().setCap(100000);
         h.file("kralert.cfg", std::move(text));
-        ok = h.client().guarded([&] { h.client().loadAlertConfig(); });
+        ok = h.client().guarded([&] { h.client().configuration().loadAlertConfig(); });
     }
     const AlertConfig& a() { return h.ctx().alerts; }
     Harness h;
@@ -175,7 +175,7 @@ TEST(AlertCfg, NoProtoLinesWhileProtoIsHidden)
     h.views().setCap(100);
     h.views().hidePage(pageOf(ViewId::MemoProto));
     h.file("kralert.cfg", "call=3Y0J,ALL,ALL\nsota=on\n");
-    h.client().loadAlertConfig();
+    h.client().configuration().loadAlertConfig();
     EXPECT_EQ(h.ctx().alerts.watchedCalls.size(), 1u);
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
 }

@@ -70,7 +70,7 @@ TEST(RuleFields, KeepTheirFirstFortyCharacters)
 
 // ---- Loading ----
 
-TEST(loadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
+TEST(LoadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "",
@@ -106,7 +106,7 @@ TEST(loadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
     EXPECT_EQ(std::count(proto.begin(), proto.end(), "#IOTA,EU-,IOTA,Y"), 0);
 }
 
-TEST(loadPatterns, ReloadReplacesTheRulesAndConfirms)
+TEST(LoadPatterns, ReloadReplacesTheRulesAndConfirms)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "", "IOTA, EU-###,IOTA,Y\n");
@@ -120,7 +120,7 @@ TEST(loadPatterns, ReloadReplacesTheRulesAndConfirms)
     EXPECT_EQ(h.linesOf(ViewId::MemoDX).back(), "*** krpattern.cfg reloaded");
 }
 
-TEST(loadPatterns, MissingFileLeavesNoRulesAndNoConfirmation)
+TEST(LoadPatterns, MissingFileLeavesNoRulesAndNoConfirmation)
 {
     Harness h;
     h.basicDir("maxlines=500\n", "", "IOTA, EU-###,IOTA,Y\n");

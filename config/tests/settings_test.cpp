@@ -14,7 +14,7 @@ struct Loaded {
     explicit Loaded(std::string settings)
     {
         h.basicDir(std::move(settings));
-        ok = h.client().guarded([&] { h.client().loadSettings(); });
+        ok = h.client().guarded([&] { h.client().configuration().loadSettings(); });
     }
     Harness h;
     bool ok = false;
@@ -189,7 +189,7 @@ TEST_P(BadIntegers, StopTheReadingWithTheConversionMessage)
     const BadInteger& c = GetParam();
     Harness h;
     h.basicDir(c.settings, "dx=on\n");
-    EXPECT_FALSE(h.client().guarded([&] { h.client().loadSettings(); }));
+    EXPECT_FALSE(h.client().guarded([&] { h.client().configuration().loadSettings(); }));
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{c.message});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), std::vector<std::string>{c.notice});
     EXPECT_EQ(h.ctx().settings.maxlines, c.maxlinesAfter);
@@ -229,7 +229,7 @@ TEST(Settings, MissingFileAppliesNothing)
 {
     Harness h;
     h.file("kralert.cfg", "dx=on\n");
-    EXPECT_FALSE(h.client().guarded([&] { h.client().loadSettings(); }));
+    EXPECT_FALSE(h.client().guarded([&] { h.client().configuration().loadSettings(); }));
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_FALSE(h.ctx().alerts.dx);
     EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
@@ -239,7 +239,7 @@ TEST(Settings, MissingAlertFileStopsAfterTheSettings)
 {
     Harness h;
     h.file("korvane.cfg", "maxlines=5\nDXC=a:1\n");
-    EXPECT_FALSE(h.client().guarded([&] { h.client().loadSettings(); }));
+    EXPECT_FALSE(h.client().guarded([&] { h.client().configuration().loadSettings(); }));
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_EQ(h.ctx().settings.maxlines, 5);
     EXPECT_EQ(h.ctx().hosts.size(), 1u);

@@ -226,7 +226,7 @@ TEST(WebFeedsReset, LoadingTheSettingsForgetsTheHistoriesAndWritesTheTitleAgain)
     f.h.client().startUp();
     f.deliver();
     ASSERT_FALSE(f.poller(Feed::Sota).firstPoll());
-    f.h.client().loadSettings();
+    f.h.client().configuration().loadSettings();
     for (Feed feed : {Feed::Sota, Feed::Gma}) {
         EXPECT_TRUE(f.poller(feed).firstPoll());
         const FeedHistory& history = f.poller(feed).history();

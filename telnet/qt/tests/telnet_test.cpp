@@ -505,7 +505,7 @@ TEST(TelnetEvents, KeepAliveIsOnOnceConnected)
     EXPECT_NE(*keepAlive, 0);
 }
 
-TEST(onClusterEcho, SentTextComesBackUntilTheServerEchoes)
+TEST(TelnetEcho, SentTextComesBackUntilTheServerEchoes)
 {
     Session s(true);
     ASSERT_TRUE(s.ok);
@@ -532,7 +532,7 @@ TEST(onClusterEcho, SentTextComesBackUntilTheServerEchoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.rec.data.ends_with("bye\r\n"); }));
 }
 
-TEST(onClusterEcho, KeptApartFromTheReceivedTextWhenAsked)
+TEST(TelnetEcho, KeptApartFromTheReceivedTextWhenAsked)
 {
     Session s(true);
     ASSERT_TRUE(s.ok);
@@ -553,7 +553,7 @@ TEST(onClusterEcho, KeptApartFromTheReceivedTextWhenAsked)
     EXPECT_EQ(s.rec.data, "DX de K4VTE:     21142.3  VE6KIX\r\n");
 }
 
-TEST(onClusterEcho, OffForTheRbnConnection)
+TEST(TelnetEcho, OffForTheRbnConnection)
 {
     Session s(false);
     ASSERT_TRUE(s.ok);
