@@ -54,6 +54,8 @@ SpotPane::SpotPane(QWidget* parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SpotPane::onScrolled);
+    // The pointer moving over the text holds the pane (below).
+    viewport()->setMouseTracking(true);
 }
 
 namespace {
@@ -113,7 +115,10 @@ void SpotPane::hideEvent(QHideEvent* event)
 bool SpotPane::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Enter:
+    // Only a pointer that moves over the text holds it: a window or page that
+    // opens under a resting pointer is entered too, without the reader aiming
+    // at a line, and must go on following.
+    case QEvent::MouseMove:
         held_ = true;
         break;
     case QEvent::Leave:

@@ -1,6 +1,7 @@
 #include "gui/spotpane.h"
 
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -451,10 +452,20 @@ TEST_F(FollowFixture, AFollowingPaneMadeShorterOrTallerStaysAtItsEnd)
 
 // The pointer resting over the text holds the pane still; the model goes on.
 struct HoverFixture : FollowFixture {
-    void enter()
+    // The pointer comes over the text (the window opened under it)...
+    void arrive()
     {
         const QPointF at(5, 5);
         QEnterEvent e(at, at, pane->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(pane->viewport(), &e);
+    }
+    // ... and moves there.
+    void enter()
+    {
+        arrive();
+        const QPointF at(6, 6);
+        QMouseEvent e(QEvent::MouseMove, at, pane->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(pane->viewport(), &e);
     }
     void leave()
@@ -503,6 +514,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, HoverHold,
                          ::testing::Values(HoverCase{"LinesAddedBelow", 1000, 30, false},
                                            HoverCase{"TopTrimmedAsLinesArrive", 200, 30, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A window that opens under a resting pointer holds nothing: the pane goes
+// on following until the pointer moves over the text.
+TEST_F(HoverFixture, APointerThatOnlyArrivesHoldsNothing)
+{
+    views.setCap(1000);
+    append(0, 200);
+    arrive();
+    EXPECT_FALSE(pane->held());
+    append(200, 10);
+    EXPECT_TRUE(atEnd());
+    EXPECT_EQ(bottomText(), "line 209");
+}
 
 TEST_F(HoverFixture, AReaderScrolledUpKeepsHisPlaceAfterThePointerLeaves)
 {
