@@ -109,14 +109,9 @@ std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunk
             reads.push_back(data.substr(i, chunkBytes));
         return reads;
     }
-    std::size_t start = 0;
-    for (std::size_t e = findLineEnd(data); e != std::string::npos; e = findLineEnd(data, start)) {
-        const std::size_t end = e + lineEndLength(data, e);
-        reads.push_back(data.substr(start, end - start));
-        start = end;
-    }
-    if (start < data.size())
-        reads.push_back(data.substr(start));
+    LineSplitter lines(data);
+    while (const auto line = lines.next())
+        reads.push_back(data.substr(line->at, line->next - line->at));
     return reads;
 }
 
