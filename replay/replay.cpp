@@ -211,31 +211,18 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
 
 namespace {
 
-void appendStringArray(std::string& out, const auto& items)
+ReplayJson textArray(const auto& items)
 {
-    out += '[';
-    bool first = true;
-    for (const auto& s : items) {
-        if (!first)
-            out += ", ";
-        first = false;
-        appendJsonString(out, s);
-    }
-    out += ']';
+    ReplayJson a = ReplayJson::array();
+    for (const auto& s : items)
+        a.push_back(jsonText(s));
+    return a;
 }
 
-void appendPage(std::string& out, const ViewModel& views, PageIndex p, bool& first)
+ReplayJson page(const ViewModel& views, PageIndex p)
 {
-    if (!first)
-        out += ",\n    ";
-    first = false;
-    out += "{\"page\": ";
-    appendJsonString(out, pageName(p));
-    out += ", \"caption\": ";
-    appendJsonString(out, views.caption(p));
-    out += ", \"visible\": ";
-    out += views.pageVisible(p) ? "true" : "false";
-    out += '}';
+    return {
+        {"page", jsonText(pageName(p))}, {"caption", jsonText(views.caption(p))}, {"visible", views.pageVisible(p)}};
 }
 
 }  // namespace
@@ -244,69 +231,37 @@ std::string replayJson(const Replay& replay)
 {
     const ServerBar& bar = replay.client.serverBar();
     const ViewModel& views = replay.client.views();
-    std::string out = "{\n  \"caption\": ";
-    appendJsonString(out, bar.windowCaption);
+    ReplayJson doc;
+    doc["caption"] = jsonText(bar.windowCaption);
 
-    out += ",\n  \"pages\": [\n    ";
-    bool first = true;
+    // Each group page is followed by the pages of its views.
+    ReplayJson pages = ReplayJson::array();
     for (PageIndex p : mainPages()) {
-        appendPage(out, views, p, first);
+        pages.push_back(page(views, p));
         if (p >= kGroupPageBase && p < kTestPage) {
             const Group g = static_cast<Group>(p - kGroupPageBase + 1);
             for (const auto& v : viewCatalogue())
                 if (v.group == g)
-                    appendPage(out, views, pageOf(v.id), first);
+                    pages.push_back(page(views, pageOf(v.id)));
         }
     }
-    out += "\n  ]";
+    doc["pages"] = std::move(pages);
 
-    out += ",\n  \"views\": {";
-    first = true;
-    for (const auto& v : viewCatalogue()) {
-        out += first ? "\n    " : ",\n    ";
-        first = false;
-        appendJsonString(out, v.name);
-        out += ": ";
-        appendStringArray(out, views.view(v.id).lines());
-    }
-    out += "\n  }";
+    ReplayJson lines = ReplayJson::object();
+    for (const auto& v : viewCatalogue())
+        lines[std::string(v.name)] = textArray(views.view(v.id).lines());
+    doc["views"] = std::move(lines);
 
-    out += ",\n  \"labels\": {\"Label1\": ";
-    appendJsonString(out, bar.wcyLine1);
-    out += ", \"Label2\": ";
-    appendJsonString(out, bar.wcyLine2);
-    out += ", \"Panel1\": ";
-    out += bar.wcyShown ? "true" : "false";
-    out += "}";
-
-    out += ",\n  \"hosts\": ";
-    appendStringArray(out, bar.hosts);
-
-    out += ",\n  \"sounds\": [";
-    first = true;
-    for (const auto& r : replay.sound.requests) {
-        out += first ? "\n    " : ",\n    ";
-        first = false;
-        out += "{\"file\": ";
-        appendJsonString(out, r.file);
-        out += ", \"wait\": ";
-        out += r.wait ? "true" : "false";
-        out += '}';
-    }
-    out += replay.sound.requests.empty() ? "]" : "\n  ]";
-
-    out += ",\n  \"sent\": {\"cluster\": ";
-    appendStringArray(out, replay.cluster.sent);
-    out += ", \"rbn\": ";
-    appendStringArray(out, replay.rbn.sent);
-    out += "}";
-
-    out += ",\n  \"opened\": ";
-    appendStringArray(out, replay.opener.opened);
-    out += ",\n  \"errors\": ";
-    appendStringArray(out, replay.errors.messages);
-    out += "\n}\n";
-    return out;
+    doc["labels"] = {{"Label1", jsonText(bar.wcyLine1)}, {"Label2", jsonText(bar.wcyLine2)}, {"Panel1", bar.wcyShown}};
+    doc["hosts"] = textArray(bar.hosts);
+    ReplayJson sounds = ReplayJson::array();
+    for (const auto& r : replay.sound.requests)
+        sounds.push_back({{"file", jsonText(r.file)}, {"wait", r.wait}});
+    doc["sounds"] = std::move(sounds);
+    doc["sent"] = {{"cluster", textArray(replay.cluster.sent)}, {"rbn", textArray(replay.rbn.sent)}};
+    doc["opened"] = textArray(replay.opener.opened);
+    doc["errors"] = textArray(replay.errors.messages);
+    return layoutReplayJson(doc, {"pages", "views", "sounds"});
 }
 
 }  // namespace korvane
