@@ -49,6 +49,7 @@ TEST(SpotLine, ShowCommandsInAnyLetterCase)
 TEST(SpotLine, InfoCaptureStartsAtAShowCommandAndCopiesLinesWithText)
 {
     ViewModel views;
+    views.setCap(100);
     bool capturing = false;
     captureInfo(views, capturing, "before the command");
     EXPECT_FALSE(capturing);
