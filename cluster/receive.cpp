@@ -112,8 +112,9 @@ LineKind lineKindOf(std::string_view line)
 
 void ClusterReceiver::receive(std::string_view received)
 {
-    // The TEST page's line goes to the log view on every read, an empty line
-    // when there is none: the log has always read so, one line a read.
+    // The TEST page's line is logged before every read (and echo), as an
+    // empty line when there is none. Deliberate: the log view marks each
+    // read with it, and users reading their logs count on that line.
     views_.addMemoProto(testLine_);
     if (received.empty() && testLine_.empty())
         return;
