@@ -8,28 +8,18 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kEntryWidth = 40;
-constexpr std::size_t kModeWidth = 10;
-
 // Whether one watched-call entry ("call,band,mode" or "call,band") matches a
 // band-routed spot. CW and FONE are decided by the band plan alone; any other
 // mode word is looked for in the comment.
 bool entryMatches(std::string_view entryText, std::string_view call, std::string_view bandLabel, std::int32_t kHz,
                   std::string_view comment)
 {
-    const std::string entry = upperCased(cut(entryText, kEntryWidth));
-    const std::string_view e = entry;
-    std::string_view rest = e;
-    if (rest.find(',') == std::string_view::npos)
+    const std::string entry = upperCased(cut(entryText, kWatchWidth));
+    const auto fields = splitWatch(entry);
+    if (!fields || !contains(call, fields->call))
         return false;
-    const std::string_view callText = takeCommaField(rest);
-    if (!contains(call, callText))
-        return false;
-
-    std::string_view bandText = rest;
-    if (rest.find(',') != std::string_view::npos) {
-        bandText = takeCommaField(rest);
-        std::string_view mode = cut(rest, kModeWidth);
+    if (fields->mode) {
+        std::string_view mode = *fields->mode;
         if (mode == "SSB" || mode == "FM")
             mode = "FONE";
         const bool modeOk =
@@ -37,7 +27,7 @@ bool entryMatches(std::string_view entryText, std::string_view call, std::string
         if (!modeOk)
             return false;
     }
-    return bandText == "ALL" || bandText == bandLabel;
+    return fields->band == "ALL" || fields->band == bandLabel;
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ public:
     virtual void play(const std::string& file, bool wait) = 0;
     // Drops the waited sounds not yet played (Mute All was pressed).
     virtual void silenceWaited() {}
+    // Whether an audio output can be opened now; without one every sound is
+    // silence, and the core tells the user once.
+    virtual bool outputAvailable() const { return true; }
 };
 
 // The outcome of one GET: the body when ok, else what went wrong.
@@ -51,11 +54,27 @@ public:
     virtual void get(const std::string& url, Done done) = 0;
 };
 
+// What became of handing an address on: opened, or why not.
+struct OpenResult {
+    bool ok = true;
+    // Why it failed, for the user to read; empty when the desktop gave no
+    // reason.
+    std::string reason;
+};
+
 // Hands an address to the desktop's web browser.
 class AddressOpener {
 public:
     virtual ~AddressOpener() = default;
-    virtual void open(const std::string& address) = 0;
+    virtual OpenResult open(const std::string& address) = 0;
+};
+
+// The wall clock, for the times the user reads.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    // Seconds since 1970-01-01 00:00 UTC.
+    virtual std::int64_t utcSeconds() const = 0;
 };
 
 // The application's standard error report.

@@ -10,6 +10,23 @@
 
 namespace korvane {
 
+std::string fileLine(std::string_view file, std::size_t lineNumber)
+{
+    std::string s(file);
+    s += " line ";
+    s += std::to_string(lineNumber);
+    s += ": ";
+    return s;
+}
+
+std::string lineNotice(std::string_view file, std::size_t lineNumber, std::string_view text)
+{
+    std::string s = "*** ";
+    s += fileLine(file, lineNumber);
+    s += text;
+    return s;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;

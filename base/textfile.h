@@ -13,6 +13,12 @@ namespace korvane {
 // no empty line.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// "FILE line N: ", the place of a settings mistake; N counts from 1.
+std::string fileLine(std::string_view file, std::size_t lineNumber);
+
+// A notice of the DX view about a settings line: "*** FILE line N: text".
+std::string lineNotice(std::string_view file, std::size_t lineNumber, std::string_view text);
+
 // The file's bytes; throws RunError("File not found") when it cannot be read.
 std::string readFileOrThrow(Files& files, const std::string& path);
 

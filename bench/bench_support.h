@@ -34,7 +34,7 @@ public:
 
 class NullOpener : public AddressOpener {
 public:
-    void open(const std::string&) override {}
+    OpenResult open(const std::string&) override { return {}; }
 };
 
 class NullErrors : public ErrorReport {

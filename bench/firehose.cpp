@@ -42,6 +42,7 @@
 namespace {
 
 using korvane::Application;
+using korvane::LinkId;
 using korvane::MainWindow;
 using korvane::ViewId;
 
@@ -258,8 +259,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Application app(dir.path());
-    MainWindow window(app);
+    Application services(dir.path());
+    MainWindow window(services);
     window.show();
     QElapsedTimer wait;
     wait.start();

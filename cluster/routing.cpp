@@ -23,7 +23,7 @@ struct Category {
     bool AlertConfig::*alertSwitch;
 };
 
-const std::array<Category, 13> kCategories{{
+constexpr std::array<Category, 13> kCategories{{
     {"DIGITAL", ViewId::MemoDigi, nullptr, nullptr, nullptr},
     {"AURORA", ViewId::MemoAurora, &RouteGuards::aurora, nullptr, &AlertConfig::aurora},
     {"COTA", ViewId::MemoCOTA, &RouteGuards::cota, nullptr, &AlertConfig::cota},
@@ -38,6 +38,17 @@ const std::array<Category, 13> kCategories{{
     {"WLOTA", ViewId::MemoWLOTA, nullptr, nullptr, &AlertConfig::wlota},
     {"ALERTS", std::nullopt, nullptr, nullptr, &AlertConfig::alert},
 }};
+
+// krpattern.cfg is checked against kPatternCategories when it is read; the
+// table must act on the same categories.
+constexpr bool keywordsAgree()
+{
+    for (std::size_t i = 0; i < kCategories.size(); ++i)
+        if (kCategories[i].keyword != kPatternCategories[i])
+            return false;
+    return kCategories.size() == kPatternCategories.size();
+}
+static_assert(keywordsAgree(), "the category table and kPatternCategories name different categories");
 
 const Category* findCategory(std::string_view keyword)
 {

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "base/textfile.h"
+#include "spots/bandplan.h"
 
 namespace korvane {
 
@@ -41,7 +42,69 @@ std::string_view valueAfter(std::string_view line, std::string_view key)
     return trimmedView(line.substr(key.size()));
 }
 
-void applyLine(AlertConfigResult& r, std::string_view line)
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool hasBlankAround(std::string_view field) { return trimmedView(field).size() != field.size(); }
+
+bool isWatchBand(std::string_view band)
+{
+    const std::string upper = upperCased(band);
+    if (upper == "ALL")
+        return true;
+    for (std::string_view label : kBandLabels)
+        if (upper == label)
+            return true;
+    return false;
+}
+
+std::string bandList()
+{
+    std::string list;
+    for (std::string_view label : kBandLabels) {
+        if (!list.empty())
+            list += ' ';
+        list += label;
+    }
+    return list;
+}
+
+// Why a watched call as written can never match (or matches other than it
+// reads), or nothing. One reason, the first field's.
+std::optional<std::string> watchProblem(std::string_view entry)
+{
+    const std::string_view never = ": this watch never matches";
+    const auto fields = splitWatch(entry);
+    if (!fields) {
+        const bool commaPastWidth = entry.find(',') != std::string_view::npos;
+        const std::string where = commaPastWidth
+                                      ? " has no comma in its first " + std::to_string(kWatchWidth) + " characters"
+                                      : " has no comma";
+        return quoted(entry) + where + " (CALL,BAND,MODE)" + std::string(never);
+    }
+    // Spotted calls hold no blanks, and the band is compared whole.
+    if (fields->call.empty())
+        return "the call is empty" + std::string(never);
+    if (hasBlankAround(fields->call))
+        return "blank around " + quoted(fields->call) + " (the call)" + std::string(never);
+    if (!isWatchBand(trimmedView(fields->band)))
+        return "band " + quoted(fields->band) + " is none of " + bandList() + std::string(never);
+    if (hasBlankAround(fields->band))
+        return "blank around " + quoted(fields->band) + " (the band)" + std::string(never);
+    if (fields->mode) {
+        const std::string_view mode = *fields->mode;
+        // An empty mode is neither a band-plan mode nor a word of a comment.
+        if (mode.empty())
+            return "the mode is empty" + std::string(never);
+        // With its blank, the mode is no longer ALL, CW or FONE but a text
+        // looked for in the comment.
+        if (hasBlankAround(mode))
+            return "blank around " + quoted(mode) + " (the mode): this watch matches only a comment holding " +
+                   quoted(mode);
+    }
+    return std::nullopt;
+}
+
+void applyLine(AlertConfigResult& r, std::string_view line, std::size_t lineNumber)
 {
     AlertConfig& a = r.config;
     for (const auto& sw : kSwitchKeys)
@@ -53,6 +116,8 @@ void applyLine(AlertConfigResult& r, std::string_view line)
     if (startsWith(line, "call=")) {
         a.watchedCalls.emplace_back(valueAfter(line, "call="));
         r.log.push_back(a.watchedCalls.back());
+        if (auto problem = watchProblem(a.watchedCalls.back()))
+            r.notices.push_back(lineNotice(kAlertFile, lineNumber, *problem));
     }
     if (startsWith(line, "sota=")) {
         a.sotaRules.push_back(upperCased(valueAfter(line, "sota=")));
@@ -82,6 +147,22 @@ void listWatchedCalls(AlertConfigResult& r)
 
 }  // namespace
 
+std::optional<WatchFields> splitWatch(std::string_view entry)
+{
+    std::string_view rest = cut(entry, kWatchWidth);
+    if (rest.find(',') == std::string_view::npos)
+        return std::nullopt;
+    WatchFields f;
+    f.call = takeCommaField(rest);
+    if (rest.find(',') == std::string_view::npos) {
+        f.band = rest;
+    } else {
+        f.band = takeCommaField(rest);
+        f.mode = cut(rest, kWatchModeWidth);
+    }
+    return f;
+}
+
 AlertConfigResult readAlertConfig(std::string_view text)
 {
     AlertConfigResult r;
@@ -90,8 +171,8 @@ AlertConfigResult readAlertConfig(std::string_view text)
     // so an empty file still gives one (empty) line.
     if (lines.empty())
         lines.emplace_back();
-    for (std::string_view line : lines)
-        applyLine(r, line);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        applyLine(r, lines[i], i + 1);
     listWatchedCalls(r);
     return r;
 }

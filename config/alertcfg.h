@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +35,30 @@ struct AlertConfig {
 
 inline constexpr const char* kAlertFile = "kralert.cfg";
 
-// What kralert.cfg holds, read from all switches off and empty lists, and the
+// A watched call ("CALL,BAND,MODE" or "CALL,BAND") counts with its first 40
+// characters, its mode with the first 10.
+inline constexpr std::size_t kWatchWidth = 40;
+inline constexpr std::size_t kWatchModeWidth = 10;
+
+// The fields of a watched call as the alert check compares them, blanks and
+// letter case kept.
+struct WatchFields {
+    std::string_view call;
+    std::string_view band;
+    std::optional<std::string_view> mode;  // none: "CALL,BAND"
+};
+
+// The fields of a watched call; none when it has no comma.
+std::optional<WatchFields> splitWatch(std::string_view entry);
+
+// What kralert.cfg holds, read from all switches off and empty lists, the
 // Proto log lines of reading it (the list entries, then one listing line per
-// watched call).
+// watched call) and the DX view's notices of watched calls that cannot match
+// as written.
 struct AlertConfigResult {
     AlertConfig config;
     std::vector<std::string> log;
+    std::vector<std::string> notices;
 };
 AlertConfigResult readAlertConfig(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "config/pattern.h"
 
 #include <charconv>
+#include <optional>
 
 #include "base/text.h"
 #include "base/textfile.h"
@@ -16,6 +17,44 @@ constexpr std::size_t kFieldWidth = 40;
 std::string takeField(std::string_view& rest) { return std::string(cut(takeCommaField(rest), kFieldWidth)); }
 
 bool isRuleLine(std::string_view line) { return line.size() >= 2 && line[0] != '#'; }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool isCategory(std::string_view category)
+{
+    for (std::string_view known : kPatternCategories)
+        if (category == known)
+            return true;
+    return false;
+}
+
+std::string categoryList()
+{
+    std::string list;
+    for (std::string_view known : kPatternCategories) {
+        if (!list.empty())
+            list += ' ';
+        list += known;
+    }
+    return list;
+}
+
+// Why a rule line can never act, or nothing: a rule of fewer than two commas
+// reads no pattern and so matches no comment, and the routing skips a category it
+// does not know. Blanks count, as in the routing.
+std::optional<std::string> ruleProblem(std::string_view line, const PatternRule& rule)
+{
+    const std::string_view never = ": this rule never matches";
+    std::string_view rest = line;
+    const bool hasComma = line.find(',') != std::string_view::npos;
+    const std::string_view category = cut(takeCommaField(rest), kFieldWidth);
+    if (rest.find(',') == std::string_view::npos)
+        return quoted(line) + (hasComma ? " has no comma after the pattern" : " has no comma") +
+               " (CATEGORY,PATTERN,SOUND,ALERTS)" + std::string(never);
+    if (!isCategory(rule.category))
+        return "category " + quoted(category) + " is none of " + categoryList() + std::string(never);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -33,11 +72,15 @@ PatternRule parsePatternRule(std::string_view line)
 PatternResult readPatterns(std::string_view text)
 {
     PatternResult r;
-    for (std::string_view line : splitLines(text)) {
+    const auto lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
         if (!isRuleLine(line))
             continue;
         r.rules.push_back(parsePatternRule(upperCased(line)));
         r.log.emplace_back(line);
+        if (auto problem = ruleProblem(line, r.rules.back()))
+            r.notices.push_back(lineNotice(kPatternFile, i + 1, *problem));
     }
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,16 @@ struct PatternRule {
 
 inline constexpr const char* kPatternFile = "krpattern.cfg";
 
-// The rules of krpattern.cfg in file order, and the Proto log line of each.
+// The categories a rule may name; the cluster's pattern routing acts on these.
+inline constexpr std::array<std::string_view, 13> kPatternCategories{
+    "DIGITAL", "AURORA", "COTA", "EME", "SAT", "RDA", "IOTA", "MS", "SOTA", "GMA", "WFF", "WLOTA", "ALERTS"};
+
+// The rules of krpattern.cfg in file order, the Proto log line of each, and
+// the DX view's notices of rules that can never act.
 struct PatternResult {
     std::vector<PatternRule> rules;
     std::vector<std::string> log;
+    std::vector<std::string> notices;
 };
 PatternResult readPatterns(std::string_view text);
 

@@ -131,6 +131,54 @@ void applyLine(SettingsResult& r, std::string_view line)
     }
 }
 
+// What a line would have done, found by reading it into a scratch result, so
+// that the count follows the keys exactly.
+enum class LineKind { Other, Server, Setting };
+
+LineKind kindOf(std::string_view line)
+{
+    SettingsResult scratch;
+    try {
+        applyLine(scratch, line);
+    } catch (const BadInteger&) {
+        return LineKind::Setting;
+    }
+    if (!scratch.hosts.empty())
+        return LineKind::Server;
+    return scratch.effects.empty() ? LineKind::Other : LineKind::Setting;
+}
+
+std::string counted(std::size_t n, std::string_view one, std::string_view many)
+{
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The lines from index `from` on, as the DX view tells what was not read.
+std::string unreadSummary(const std::vector<std::string_view>& lines, std::size_t from)
+{
+    if (from >= lines.size())
+        return "it was the last line";
+    std::size_t servers = 0;
+    std::size_t settings = 0;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const LineKind kind = kindOf(lines[i]);
+        servers += kind == LineKind::Server;
+        settings += kind == LineKind::Setting;
+    }
+    std::string counts;
+    if (servers > 0)
+        counts = counted(servers, "DXC= server", "DXC= servers");
+    if (settings > 0) {
+        if (!counts.empty())
+            counts += ", ";
+        counts += servers > 0 ? counted(settings, "other setting", "other settings")
+                              : counted(settings, "setting", "settings");
+    }
+    if (counts.empty())
+        return "the lines after it were not read";
+    return "the lines after it (" + counts + ") were not read";
+}
+
 }  // namespace
 
 SettingsResult readSettings(std::string_view text, MainSettings base)
@@ -142,13 +190,16 @@ SettingsResult readSettings(std::string_view text, MainSettings base)
     r.settings.loginCommands.clear();
     r.settings.reconnect = defaults.reconnect;
     r.settings.idle = defaults.idle;
-    try {
-        for (std::string_view line : splitLines(text)) {
-            applyLine(r, line);
-            log(r, wireToUtf8(line));
+    const auto lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        try {
+            applyLine(r, lines[i]);
+        } catch (const BadInteger& e) {
+            r.error = fileLine(kSettingsFile, i + 1) + e.message;
+            r.notices.push_back(lineNotice(kSettingsFile, i + 1, "reading stopped; " + unreadSummary(lines, i + 1)));
+            break;
         }
-    } catch (const BadInteger& e) {
-        r.error = e.message;
+        log(r, wireToUtf8(lines[i]));
     }
     return r;
 }

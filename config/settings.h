@@ -63,13 +63,15 @@ struct SettingsEffect {
 
 // What korvane.cfg holds: the values (starting from base), the cluster hosts
 // of its DXC= lines, and its effects. A bad integer ends the reading at its
-// line: error then holds the run time's message and everything before it
-// stays read.
+// line: error then holds the run time's message behind the file and line,
+// everything before it stays read, and notices holds the DX view's line of
+// what was left unread.
 struct SettingsResult {
     MainSettings settings;
     std::vector<std::string> hosts;
     std::vector<SettingsEffect> effects;
     std::optional<std::string> error;
+    std::vector<std::string> notices;
 };
 SettingsResult readSettings(std::string_view text, MainSettings base = {});
 

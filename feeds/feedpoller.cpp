@@ -22,6 +22,26 @@ void WindowFeedEffects::playCall(const std::string& line, const std::string& cal
     alerter_.PlayCall(line, call, source);
 }
 
+std::string pollToolTip(std::int64_t utcSeconds, const PollOutcome& outcome)
+{
+    constexpr std::int64_t kDay = 24 * 3600;
+    const std::int64_t ofDay = (utcSeconds % kDay + kDay) % kDay;
+    const auto twoDigits = [](std::int64_t n) {
+        return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    };
+    std::string text = "last poll " + twoDigits(ofDay / 3600) + ":" + twoDigits(ofDay / 60 % 60) + " UTC: ";
+    if (!outcome.ok)
+        return text + (outcome.error.empty() ? "failed" : "failed (" + outcome.error + ")");
+    switch (outcome.newSpots) {
+    case 0:
+        return text + "ok, no new spots";
+    case 1:
+        return text + "ok, 1 new spot";
+    default:
+        return text + "ok, " + std::to_string(outcome.newSpots) + " new spots";
+    }
+}
+
 FeedPoller::FeedPoller(Feed feed, const AlertConfig& alerts, FeedEffects& effects)
     : feed_(feed), alerts_(alerts), effects_(effects), history_(feed == Feed::Sota ? kSotaPlaces : kGmaPlaces)
 {
@@ -42,7 +62,11 @@ void FeedPoller::reset()
 }
 
 // Lines are kept as the bytes came; views hold UTF-8.
-void FeedPoller::show(const std::string& line) { effects_.appendWatch(feed_, wireToUtf8(line)); }
+void FeedPoller::show(const std::string& line)
+{
+    effects_.appendWatch(feed_, wireToUtf8(line));
+    ++lastOutcome_.newSpots;
+}
 
 void FeedPoller::handle(const FeedSpot& spot, const std::string& line)
 {
@@ -68,6 +92,7 @@ void FeedPoller::handle(const FeedSpot& spot, const std::string& line)
 void FeedPoller::answer(const HttpResult& answer)
 {
     waiting_ = false;
+    lastOutcome_ = PollOutcome{answer.ok, answer.error, 0};
     if (!answer.ok)
         return;
     if (feed_ == Feed::Sota) {

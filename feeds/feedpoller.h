@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "alerts/alerter.h"
@@ -38,6 +40,19 @@ private:
     Alerter& alerter_;
 };
 
+// What the last answer of a poll brought: the fetch's outcome and how many
+// spots it showed in the feed's view.
+struct PollOutcome {
+    bool ok = false;
+    std::string error;
+    std::size_t newSpots = 0;
+};
+
+// The feed tab's tool tip after an answer that came at utcSeconds (since
+// 1970, UTC): "last poll 16:18 UTC: ok, 3 new spots", or
+// "last poll 16:18 UTC: failed (timed out)".
+std::string pollToolTip(std::int64_t utcSeconds, const PollOutcome& outcome);
+
 // The poll of one web feed: the remembered lines, the first-poll flag and the
 // handling of each answer. A poll is started by a timer tick or at start-up
 // and finished when its answer arrives; a tick while an answer is awaited is
@@ -61,6 +76,8 @@ public:
     // any HTTP status is read, new lines are shown and may alert, and the
     // first poll shows the whole history at its end.
     void answer(const HttpResult& answer);
+    // The outcome of the last answer (none yet: not ok, no error).
+    const PollOutcome& lastOutcome() const { return lastOutcome_; }
 
     // When the settings are loaded: forgets every remembered line and makes
     // the next successful poll the first again.
@@ -79,6 +96,7 @@ private:
     FeedHistory history_;
     bool firstPoll_ = true;
     bool waiting_ = false;
+    PollOutcome lastOutcome_;
 };
 
 }  // namespace korvane

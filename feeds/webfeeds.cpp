@@ -6,9 +6,9 @@
 namespace korvane {
 
 WebFeeds::WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, const MainSettings& settings,
-                   HttpClient& http)
-    : settings_(settings), http_(http), effects_(views, alerter), sota_(Feed::Sota, alerts, effects_),
-      gma_(Feed::Gma, alerts, effects_)
+                   HttpClient& http, const WallClock& clock)
+    : views_(views), settings_(settings), http_(http), clock_(clock), effects_(views, alerter),
+      sota_(Feed::Sota, alerts, effects_), gma_(Feed::Gma, alerts, effects_)
 {
 }
 
@@ -23,10 +23,12 @@ bool WebFeeds::poll(Feed feed, std::function<void()> then)
     FeedPoller& p = poller(feed);
     if (!p.startPoll())
         return false;
-    http_.get(address(feed), [&p, then = std::move(then)](HttpResult result) {
+    http_.get(address(feed), [this, &p, then = std::move(then)](HttpResult result) {
         if (then)
             then();
         p.answer(result);
+        const ViewId view = p.feed() == Feed::Sota ? ViewId::MemoSOTAwatch : ViewId::MemoGMAwatch;
+        views_.setToolTip(pageOf(view), pollToolTip(clock_.utcSeconds(), p.lastOutcome()));
     });
     return true;
 }

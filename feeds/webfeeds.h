@@ -19,9 +19,10 @@ namespace korvane {
 class WebFeeds {
 public:
     // The addresses are read from settings at each poll, the alert switches
-    // and rules from alerts at each answer.
+    // and rules from alerts at each answer. Each answer sets the feed tab's
+    // tool tip (pollToolTip) with the time of clock.
     WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, const MainSettings& settings,
-             HttpClient& http);
+             HttpClient& http, const WallClock& clock);
     WebFeeds(const WebFeeds&) = delete;
     WebFeeds& operator=(const WebFeeds&) = delete;
 
@@ -48,8 +49,10 @@ private:
     // answer is handled. Returns whether a request went out.
     bool poll(Feed feed, std::function<void()> then = {});
 
+    ViewModel& views_;
     const MainSettings& settings_;
     HttpClient& http_;
+    const WallClock& clock_;
     WindowFeedEffects effects_;
     FeedPoller sota_;
     FeedPoller gma_;

@@ -1,12 +1,15 @@
 #include "gui/errorreport.h"
 
 #include <QMessageBox>
+#include <QWidget>
 
 #include "base/text.h"
 
 namespace korvane {
 
 QtErrorReport::QtErrorReport(QObject* parent) : QObject(parent) {}
+
+void QtErrorReport::setWindow(QWidget* window) { window_ = window; }
 
 QString QtErrorReport::boxText(const QString& message, int count)
 {

@@ -24,7 +24,7 @@ public:
     explicit QtErrorReport(QObject* parent = nullptr);
 
     // The window the boxes belong to (none: boxes of their own).
-    void setWindow(QWidget* window) { window_ = window; }
+    void setWindow(QWidget* window);
 
     void report(const std::string& message) override;
 

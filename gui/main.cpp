@@ -12,13 +12,17 @@
 #include "gui/demologin.h"
 #include "gui/mainwindow.h"
 
-// Both come from the build: the project's version and the installed place of
-// the example working directory.
+// These come from the build: the project's version, the configured place of
+// the example working directory and the same place seen from the folder the
+// program is installed in.
 #ifndef KORVANE_VERSION
 #error "KORVANE_VERSION must be defined by the build"
 #endif
 #ifndef KORVANE_TEMPLATE_DIR
 #error "KORVANE_TEMPLATE_DIR must be defined by the build"
+#endif
+#ifndef KORVANE_TEMPLATE_FROM_BINDIR
+#error "KORVANE_TEMPLATE_FROM_BINDIR must be defined by the build"
 #endif
 
 namespace {
@@ -56,7 +60,17 @@ korvane-launch, installed beside korvane and used by the desktop entry, starts
 Korvane in $XDG_CONFIG_HOME/korvane (usually ~/.config/korvane). When that
 folder does not exist yet it is first filled with a copy of the example
 working directory:
-  )" KORVANE_TEMPLATE_DIR "\n";
+  )";
+
+// The template of the install this program belongs to, found from where the
+// program is, so that an install under another prefix names its own; the
+// configured place when there is none there (a program run from the build).
+QString templateDir()
+{
+    const QString beside =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" KORVANE_TEMPLATE_FROM_BINDIR));
+    return QDir(beside).exists() ? beside : QStringLiteral(KORVANE_TEMPLATE_DIR);
+}
 
 QStringList arguments(int argc, char** argv)
 {
@@ -99,6 +113,7 @@ int main(int argc, char** argv)
             const QCoreApplication app(argc, argv);
             std::fputs(qPrintable(early.helpText()), stdout);
             std::fputs(kHelpNotes, stdout);
+            std::printf("%s\n", qPrintable(templateDir()));
             return 0;
         }
     }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "feeds/qt/httpclient.h"
 #include "gui/application.h"
 #include "gui/commandline.h"
+#include "gui/documentation.h"
 #include "gui/errorreport.h"
 #include "gui/spotpane.h"
 #include "lookups/lookups.h"
@@ -86,6 +89,21 @@ std::optional<ViewModel::EnterTarget> enterTargetOf(PageControl c)
         break;
     }
     return std::nullopt;
+}
+
+// A button picture as drawn: the colour of its bottom-left pixel is the
+// background, shown transparent so the corners take the window's colour in
+// any theme; a picture all of one colour is shown as it is.
+QPixmap buttonPicture(const QString& path)
+{
+    QPixmap pixmap(path);
+    if (pixmap.isNull())
+        return pixmap;
+    const QImage image = pixmap.toImage();
+    const QColor background = image.pixelColor(0, image.height() - 1);
+    if (image.pixelColor(image.width() / 2, image.height() / 2) != background)
+        pixmap.setMask(pixmap.createMaskFromColor(background, Qt::MaskInColor));
+    return pixmap;
 }
 
 // The controls of the two links: their menu items and server bar buttons,
@@ -180,28 +198,56 @@ void MainWindow::setupMenus()
                               [this, id = l.id] { client_->disconnect(id); });
     }
 
-    QMenu* web = menuBar()->addMenu(QStringLiteral("Web"));
+    QMenu* web = menuBar()->addMenu(QStringLiteral("&Web"));
     action(web, QStringLiteral("SOTAmap"), "MenuItem9", [this] { client_->openSotaMap(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    documentationFiles_ = documentationCandidates();
+    QAction* documentation = help->addAction(QStringLiteral("&Documentation"));
+    documentation->setObjectName(QStringLiteral("MenuItemDocumentation"));
+    connect(documentation, &QAction::triggered, this, &MainWindow::showDocumentation);
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("MenuItemAbout"));
     connect(about, &QAction::triggered, this, [this] {
-        auto* box =
-            new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
-                            QString::fromUtf8(Client::kCaption) + QStringLiteral("\nkorvane@users.noreply.invalid"),
-                            QMessageBox::Ok, this);
+        // The summary is the one of the AppStream metainfo.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About"),
+                                    QString::fromUtf8(Client::kCaption) +
+                                        QStringLiteral("\n\nFollow DX cluster, RBN and web spots of amateur-radio "
+                                                       "stations.\n\nReleased under the MIT licence."),
+                                    QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
 }
 
+void MainWindow::showDocumentation()
+{
+    const QString file = findDocumentation(documentationFiles_);
+    if (file.isEmpty()) {
+        const std::string looked =
+            documentationFiles_.isEmpty() ? std::string() : documentationFiles_.last().toStdString();
+        handle([&] { client_->documentationMissing(looked); });
+        return;
+    }
+    // A local file, which the opener port (web pages only) never opens.
+    const OpenResult r = openOnDesktop(QUrl::fromLocalFile(file), file, "no program found to open it");
+    if (!r.ok)
+        handle([&] { client_->openFailed(file.toStdString(), r.reason); });
+}
+
 QWidget* MainWindow::setupServerBar()
 {
     auto* bar = new QGroupBox(QStringLiteral("Server"), this);
+    bar->setObjectName(QStringLiteral("ServerBar"));
+    // A framed box with its caption set into the frame, whatever the style
+    // draws by default (some draw no frame, so the caption looked like a
+    // stray row above the controls).
+    bar->setStyleSheet(
+        QStringLiteral("QGroupBox#ServerBar { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.6em; }"
+                       "QGroupBox#ServerBar::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }"));
     bar->setFixedHeight(64);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 2, 8, 4);
+    row->setContentsMargins(8, 6, 8, 4);
 
     row->addWidget(new QLabel(QStringLiteral("Host:"), bar));
     hosts_ = new QComboBox(bar);
@@ -237,6 +283,15 @@ QWidget* MainWindow::setupServerBar()
         l->setTextFormat(Qt::PlainText);
         labels->addWidget(l);
     }
+    // The WCY figures keep their room while hidden, so nothing moves when
+    // the first bulletin shows them.
+    QSizePolicy keepRoom = wcyPanel_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    wcyPanel_->setSizePolicy(keepRoom);
+    const QFontMetrics metrics(wcyLine1Label_->font());
+    wcyPanel_->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("wcy 00z:  k=00  a=000")),
+                                        metrics.horizontalAdvance(QStringLiteral("sfi=000   au=strong"))) +
+                               8);
     wcyPanel_->hide();
     row->addWidget(wcyPanel_);
 
@@ -244,6 +299,10 @@ QWidget* MainWindow::setupServerBar()
         auto* b = new QPushButton(QLatin1String(text), bar);
         b->setObjectName(QLatin1String(name));
         b->setCheckable(true);
+        // Down must be plain to see at a glance, in light and dark themes.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton:checked { background-color: palette(highlight); color: palette(highlighted-text); "
+            "font-weight: bold; border: 1px solid palette(dark); border-radius: 3px; padding: 2px 8px; }"));
         return b;
     };
     muteAllButton_ = toggle("ToggleBox1", "Mute All");
@@ -511,8 +570,13 @@ void MainWindow::mirrorSecretEntry()
 {
     // A server that takes over the echo is asking for a password: what the
     // user types then is neither shown nor kept for recall.
-    const TelnetConnection& target = client_->views().commandToCluster() ? *cluster_ : *rbn_;
+    const bool toCluster = client_->views().commandToCluster();
+    const TelnetConnection& target = toCluster ? *cluster_ : *rbn_;
     commandLine_->setSecret(target.serverEchoes());
+    const QString placeholder = toCluster ? QStringLiteral("cluster command — Enter sends, ↑/↓ recall")
+                                          : QStringLiteral("RBN command — Enter sends, ↑/↓ recall");
+    if (commandLine_->placeholderText() != placeholder)
+        commandLine_->setPlaceholderText(placeholder);
 }
 
 void MainWindow::mirror()
@@ -552,6 +616,9 @@ void MainWindow::mirrorPages()
             control->setTabText(index, caption);
         if (control->isTabVisible(index) != views.pageVisible(p))
             control->setTabVisible(index, views.pageVisible(p));
+        const QString tip = qs(views.toolTip(p));
+        if (control->tabToolTip(index) != tip)
+            control->setTabToolTip(index, tip);
     }
     for (std::size_t c = 0; c < kPageControlCount; ++c) {
         QWidget* selected = pages_[views.selectedPage(static_cast<PageControl>(c))];
@@ -575,7 +642,7 @@ void MainWindow::setPicture(QPushButton* button, const std::string& picture, std
         return;
     shown = picture;
     const QString path = workDir_.isEmpty() ? qs(picture) : workDir_ + QLatin1Char('/') + qs(picture);
-    button->setIcon(picture.empty() ? QIcon() : QIcon(QPixmap(path)));
+    button->setIcon(picture.empty() ? QIcon() : QIcon(buttonPicture(path)));
 }
 
 void MainWindow::mirrorWindow()

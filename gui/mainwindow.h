@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -53,6 +54,10 @@ public:
     QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
     QWidget* page(PageIndex p) const { return pages_[p]; }
 
+    // Where Help > Documentation looks for the README, first found first;
+    // documentationCandidates() unless set.
+    void setDocumentationFiles(const QStringList& files) { documentationFiles_ = files; }
+
 signals:
     // The start-up sequence has run (whether or not a step failed).
     void startUpFinished();
@@ -63,6 +68,8 @@ protected:
 
 private:
     void setupMenus();
+    // Help > Documentation: the installed README in the desktop's viewer.
+    void showDocumentation();
     QWidget* setupServerBar();
     QTabWidget* setupPages();
     QWidget* makeViewPage(const ViewSpec& spec);
@@ -90,6 +97,7 @@ private:
     void onLineDoubleClicked(ViewId id, int line, int column, const QString& text);
 
     QString workDir_;
+    QStringList documentationFiles_;
     TelnetConnection* cluster_;
     TelnetConnection* rbn_;
     Client* client_;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -52,6 +53,77 @@ SpotPane::SpotPane(QWidget* parent) : QPlainTextEdit(parent)
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SpotPane::onScrolled);
+}
+
+namespace {
+
+// Marks the scrolling inside a scope as the pane's own, not the reader's.
+class Placing {
+public:
+    explicit Placing(int& depth) : depth_(depth) { ++depth_; }
+    ~Placing() { --depth_; }
+    Placing(const Placing&) = delete;
+    Placing& operator=(const Placing&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+void SpotPane::onScrolled(int value)
+{
+    // Only the reader's own scrolling says whether he follows.
+    if (placing_ == 0)
+        following_ = value >= verticalScrollBar()->maximum();
+}
+
+void SpotPane::keepToEnd()
+{
+    if (!following_ || held_)
+        return;
+    const Placing placing(placing_);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+// The scroll bar cannot tell whether the pane is at its end: off screen the
+// toolkit reckons the range without a layout (up to the last line at the top,
+// by the font's line spacing), on screen from the laid-out lines, and a new
+// size keeps the top line. So the pane keeps following as its own state and
+// takes a following pane back to its end whenever its size changes or it is
+// shown.
+void SpotPane::resizeEvent(QResizeEvent* event)
+{
+    {
+        const Placing placing(placing_);
+        QPlainTextEdit::resizeEvent(event);
+    }
+    keepToEnd();
+}
+
+// Off screen no pointer rests over the pane, whether or not it was told so.
+void SpotPane::hideEvent(QHideEvent* event)
+{
+    held_ = false;
+    QPlainTextEdit::hideEvent(event);
+}
+
+bool SpotPane::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        held_ = true;
+        break;
+    case QEvent::Leave:
+        held_ = false;
+        keepToEnd();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 QFont SpotPane::monospacedFont(const QString& family)
@@ -84,6 +156,9 @@ void SpotPane::reset(const SpotView& view)
         appendDisplayText(all, text);
         lines += SpotView::screenLines(text);
     }
+    QScrollBar* bar = verticalScrollBar();
+    const Placing placing(placing_);
+    const int top = bar->value();
     setPlainText(all);
     released_ = false;
     lines_ = lines;
@@ -91,7 +166,13 @@ void SpotPane::reset(const SpotView& view)
     appended_ = view.appendedTotal();
     removed_ = view.removedScreenLines();
     extended_ = view.extendedTotal();
-    QScrollBar* bar = verticalScrollBar();
+    // None of the lines shown before is left, so a reader scrolled up has
+    // lost his place: the pane follows again. One held by the pointer stays.
+    if (held_) {
+        bar->setValue(top);
+        return;
+    }
+    following_ = true;
     bar->setValue(bar->maximum());
 }
 
@@ -141,7 +222,12 @@ void SpotPane::catchUp()
 void SpotPane::showEvent(QShowEvent* event)
 {
     catchUp();
-    QPlainTextEdit::showEvent(event);
+    {
+        // The toolkit shows the text cursor on a first show.
+        const Placing placing(placing_);
+        QPlainTextEdit::showEvent(event);
+    }
+    keepToEnd();
 }
 
 void SpotPane::mirror(const SpotView& view)
@@ -160,7 +246,7 @@ void SpotPane::mirror(const SpotView& view)
     }
 
     QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
+    const Placing placing(placing_);
     const int top = bar->value();
 
     QTextCursor cursor(doc);
@@ -206,9 +292,9 @@ void SpotPane::mirror(const SpotView& view)
     removed_ = view.removedScreenLines();
     extended_ = view.extendedTotal();
 
-    // A reader at the bottom follows new lines; one scrolled up keeps the
-    // lines he was reading in place while the top is trimmed.
-    if (atBottom)
+    // A pane that follows shows the new lines; one scrolled up or held keeps
+    // the lines shown in place while the top is trimmed.
+    if (following_ && !held_)
         bar->setValue(bar->maximum());
     else
         bar->setValue(std::max(0, top - static_cast<int>(gone)));
@@ -220,6 +306,10 @@ QString SpotPane::lineText(int line) const
         return {};
     return document()->findBlockByNumber(line).text();
 }
+
+int SpotPane::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+int SpotPane::lastVisibleLine() const { return cursorForPosition(QPoint(0, viewport()->height() - 1)).blockNumber(); }
 
 bool SpotPane::selectRange(int line, int column, int length)
 {

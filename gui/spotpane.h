@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class QMouseEvent;
+class QHideEvent;
+class QResizeEvent;
 class QShowEvent;
 
 namespace korvane {
@@ -20,7 +22,11 @@ class SpotView;
 // view are removed from the top of the pane; a last text the view extended in
 // place has its screen lines replaced; a pane that fell too far behind is
 // shown afresh. A reader at the bottom follows new lines; one scrolled up
-// keeps his lines in place.
+// keeps his lines in place. Whether the pane follows is the reader's choice,
+// kept by the pane: it changes only when he scrolls, so a pane that was at
+// the bottom is there again after it was off screen or changed its size.
+// While the pointer rests over the text the pane holds still, so that a
+// double click hits the line aimed at; it catches up when the pointer leaves.
 //
 // Lines and columns are counted from 0: line 0 is the top screen line the
 // pane shows now (it moves as the top is trimmed), column 0 its first
@@ -46,10 +52,19 @@ public:
     // Whether the pane shows its view's text as it is now.
     bool upToDate() const;
 
+    // Whether the pane keeps its last line in view as lines arrive.
+    bool following() const { return following_; }
+    // Whether the pointer rests over the text, holding the pane still.
+    bool held() const { return held_; }
+
     // Screen lines shown (0 when the pane is empty).
     std::size_t lineCount() const { return lines_; }
     // The text of a screen line as shown; empty when there is no such line.
     QString lineText(int line) const;
+    // The screen lines at the top and at the bottom of the viewport, partly
+    // shown ones included (0 when the pane is empty).
+    int firstVisibleLine() const;
+    int lastVisibleLine() const;
 
     // Selects length characters of a screen line from column on (cut at the
     // line's end) and makes them visible; false, with the selection left as
@@ -71,8 +86,15 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // Scrolls to the last line if the pane follows and is not held.
+    void keepToEnd();
+    void onScrolled(int value);
+
     // Whether the changes since the last mirror can only be shown afresh:
     // none of the texts the pane shows is left to keep.
     bool fallenBehind(const SpotView& view) const;
@@ -81,6 +103,9 @@ private:
     // The text was let go while off screen, the pane having fallen behind:
     // it is shown afresh when it comes on screen.
     bool released_ = false;
+    bool following_ = true;
+    bool held_ = false;
+    int placing_ = 0;             // above 0 while the pane or the toolkit moves the text, not the reader
     std::uint64_t appended_ = 0;  // the view's appendedTotal shown
     std::uint64_t removed_ = 0;   // the view's removedScreenLines shown
     std::uint64_t extended_ = 0;  // the view's extendedTotal shown

@@ -40,6 +40,13 @@ public:
     std::int64_t ms = 0;
 };
 
+// A wall clock that moves only when told.
+class ManualWallClock : public WallClock {
+public:
+    std::int64_t utcSeconds() const override { return seconds; }
+    std::int64_t seconds = 0;
+};
+
 class RecordingSoundPlayer : public SoundPlayer {
 public:
     struct Request {
@@ -79,9 +86,14 @@ private:
     std::deque<std::pair<Done, HttpResult>> waiting_;
 };
 
+// Opens every address it is given.
 class RecordingOpener : public AddressOpener {
 public:
-    void open(const std::string& address) override { opened.push_back(address); }
+    OpenResult open(const std::string& address) override
+    {
+        opened.push_back(address);
+        return {};
+    }
     std::vector<std::string> opened;
 };
 

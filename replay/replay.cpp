@@ -83,7 +83,7 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
     return o;
 }
 
-Replay::Replay(Files& files) : client(Ports{cluster, rbn, sound, http, opener, errors, files}, &clock)
+Replay::Replay(Files& files) : client(Ports{cluster, rbn, sound, http, opener, errors, files}, &clock, &wallClock)
 {
     http.route = [this](const std::string& url) -> std::string {
         if (url == client.webFeeds().address(Feed::Sota))

@@ -61,6 +61,7 @@ struct Replay {
     RecordingOpener opener;
     RecordingErrorReport errors;
     ManualClock clock;
+    ManualWallClock wallClock;
     Client client;
 };
 

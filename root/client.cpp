@@ -10,18 +10,19 @@
 
 namespace korvane {
 
-Client::Client(Ports ports, const ConnectionCare::Clock* clock)
-    : ports_(ports), clock_(clock ? *clock : steadyClock_), http_(*this, ports.http),
-      alerter_(ports.sound, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_),
+Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock* wallClock)
+    : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
+      http_(*this, ports.http), sound_(*this, ports.sound), alerter_(sound_, views_, alertConfig_),
+      references_(views_, ports.files, ports.errors, settings_),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, bar_), rbnReceiver_(views_, settings_, alertConfig_, alerter_),
-      webFeeds_(views_, alerter_, alertConfig_, settings_, http_),
-      cluster_({ports.cluster, bar_.dxc, ports.files, views_, ports.sound, clusterReceiver_,
+      webFeeds_(views_, alerter_, alertConfig_, settings_, http_, wallClock_),
+      cluster_({ports.cluster, bar_.dxc, ports.files, views_, sound_, clusterReceiver_,
                 // Status lines grow the DX view past its cap until the next capped append trims it.
                 [this](std::string line) { views_.appendUncapped(ViewId::MemoDX, std::move(line)); },
                 [this] { return clusterTarget(views_, bar_); }},
                clock_),
-      rbn_({ports.rbn, bar_.rbn, ports.files, views_, ports.sound, rbnReceiver_,
+      rbn_({ports.rbn, bar_.rbn, ports.files, views_, sound_, rbnReceiver_,
             [this](std::string line) { views_.addMemoRBNAll(std::move(line)); },
             [this] { return std::optional<LinkTarget>(rbnTarget(views_, settings_.rbnhost)); }},
            clock_)
@@ -32,6 +33,37 @@ std::int64_t Client::SteadyClock::now() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::int64_t Client::SystemWallClock::utcSeconds() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Client::NotingSound::play(const std::string& file, bool wait)
+{
+    sound_.play(file, wait);
+    client_.noteSoundOutput();
+}
+
+void Client::noteSoundOutput()
+{
+    if (soundNoted_ || ports_.sound.outputAvailable())
+        return;
+    soundNoted_ = true;
+    views_.appendUncapped(ViewId::MemoDX, kNoSoundLine);
+}
+
+void Client::openFailed(const std::string& address, const std::string& reason)
+{
+    views_.appendUncapped(ViewId::MemoDX,
+                          "*** could not open " + address + ": " + (reason.empty() ? "no web browser found" : reason));
+}
+
+void Client::documentationMissing(const std::string& path)
+{
+    views_.appendUncapped(ViewId::MemoDX, "*** documentation not found: " + path);
 }
 
 bool Client::guarded(const std::function<void()>& body)
@@ -90,6 +122,7 @@ void Client::loadSettings()
     cluster_.configure(care, true);
     rbn_.configure(care, false);  // the same refusals, logged once
     bar_.hosts.insert(bar_.hosts.end(), r.hosts.begin(), r.hosts.end());
+    showNotices(r.notices);
     if (r.error)
         throw RunError(*r.error);
 
@@ -112,6 +145,7 @@ void Client::loadAlertConfig()
     alertConfig_ = std::move(r.config);
     for (std::string& line : r.log)
         views_.addMemoProto(std::move(line));
+    showNotices(r.notices);
 }
 
 void Client::loadPatterns()
@@ -122,6 +156,13 @@ void Client::loadPatterns()
     rules_ = std::move(r.rules);
     for (std::string& line : r.log)
         views_.addMemoProto(std::move(line));
+    showNotices(r.notices);
+}
+
+void Client::showNotices(const std::vector<std::string>& notices)
+{
+    for (const std::string& notice : notices)
+        views_.appendUncapped(ViewId::MemoDX, notice);
 }
 
 void Client::startUp()
@@ -140,6 +181,8 @@ void Client::startUp()
         webFeeds_.pollAtStartUp();
         bar_.hostsFocused = true;
     });
+    // Also after a step failed: the sounds stay silent all the same.
+    guarded([this] { noteSoundOutput(); });
 }
 
 void Client::reloadPatterns()
@@ -247,9 +290,9 @@ void Client::sendCommand(std::string_view text)
     guarded([this, text] { link(views_.commandToCluster() ? LinkId::Cluster : LinkId::Rbn).sendCommand(text); });
 }
 
-void Client::enterTestLine(std::string_view edit1)
+void Client::enterTestLine(std::string_view text)
 {
-    std::string t(edit1);
+    std::string t(text);
     t += '\r';
     clusterReceiver_.setTestLine(std::string(cut(t, 100)));
     guarded([this] { clusterReceiver_.receive({}); });
@@ -278,7 +321,8 @@ std::optional<lookups::Selection> Client::doubleClicked(ViewId view, std::string
 void Client::carryOut(const lookups::LookupAction& action)
 {
     for (const std::string& address : action.open)
-        ports_.opener.open(address);
+        if (const OpenResult r = ports_.opener.open(address); !r.ok)
+            openFailed(address, r.reason);
     for (const std::string& command : action.toCluster)
         ports_.cluster.send(command);
     for (const std::string& command : action.toRbn)

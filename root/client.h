@@ -34,9 +34,10 @@ namespace korvane {
 // what the handler did before stays.
 class Client {
 public:
-    // clock is the steady clock of the connections' care; nullptr: the
-    // system's own. It outlives the client.
-    explicit Client(Ports ports, const ConnectionCare::Clock* clock = nullptr);
+    // clock is the steady clock of the connections' care, wallClock the
+    // clock of the times shown; nullptr: the system's own. Both outlive the
+    // client.
+    explicit Client(Ports ports, const ConnectionCare::Clock* clock = nullptr, const WallClock* wallClock = nullptr);
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -53,8 +54,21 @@ public:
     // Runs one handler body, reporting a failure (without a mirror request).
     bool guarded(const std::function<void()>& body);
 
-    // The start-up sequence, run once when the window is first shown.
+    // The start-up sequence, run once when the window is first shown. It
+    // ends with the check for an audio output (noteSoundOutput).
     void startUp();
+
+    // Without an audio output, says so in the DX view, once per run; the
+    // check runs at start-up and at each sound asked for until then.
+    void noteSoundOutput();
+    static constexpr const char* kNoSoundLine = "*** sound: no audio output; alerts and spelled calls stay silent";
+
+    // The shell could not open an address or file: the reason in the DX
+    // view (the shell has put the address on the clipboard). An empty
+    // reason stands for a missing browser.
+    void openFailed(const std::string& address, const std::string& reason);
+    // Help > Documentation found no installed README at path.
+    void documentationMissing(const std::string& path);
 
     // Menus.
     void reloadPatterns();     // File > Reload Patterns
@@ -136,12 +150,16 @@ public:
 
     // Loading the configuration files of the working directory. Each throws
     // RunError("File not found") when its file cannot be read, and the
-    // invalid-integer message on a bad integer in korvane.cfg.
+    // invalid-integer message after its file and line on a bad integer in
+    // korvane.cfg.
     void loadSettings();     // korvane.cfg, then kralert.cfg; selects the first host
     void loadAlertConfig();  // kralert.cfg
     void loadPatterns();     // krpattern.cfg
 
 private:
+    // The settings files' notices of mistakes, into the DX view.
+    void showNotices(const std::vector<std::string>& notices);
+
     // The HTTP port handed to subsystems: every answer enters through enter().
     class EnteringHttp : public HttpClient {
     public:
@@ -153,16 +171,40 @@ private:
         HttpClient& http_;
     };
 
+    // The sound port handed to subsystems: a sound asked for while there is
+    // no audio output is noted in the DX view.
+    class NotingSound : public SoundPlayer {
+    public:
+        NotingSound(Client& client, SoundPlayer& sound) : client_(client), sound_(sound) {}
+        void play(const std::string& file, bool wait) override;
+        void silenceWaited() override { sound_.silenceWaited(); }
+        bool outputAvailable() const override { return sound_.outputAvailable(); }
+
+    private:
+        Client& client_;
+        SoundPlayer& sound_;
+    };
+
     // The system's steady clock in milliseconds.
     class SteadyClock : public ConnectionCare::Clock {
     public:
         std::int64_t now() const override;
     };
 
+    // The system's wall clock.
+    class SystemWallClock : public WallClock {
+    public:
+        std::int64_t utcSeconds() const override;
+    };
+
     Ports ports_;
     SteadyClock steadyClock_;
     const ConnectionCare::Clock& clock_;
+    SystemWallClock systemWallClock_;
+    const WallClock& wallClock_;
     EnteringHttp http_;
+    NotingSound sound_;
+    bool soundNoted_ = false;
     std::function<void()> mirrorRequest_;
 
     // Shared state.

@@ -1,5 +1,7 @@
 #include "spots/bands.h"
 
+#include "spots/bandplan.h"
+
 namespace korvane {
 
 namespace {
@@ -22,6 +24,17 @@ constexpr std::array<BandRow, 16> kBands{{
     {420000, 450000, "70CM", ViewId::Memo70cm, std::nullopt},
     {450000, kNoUpperBound, "UHF", ViewId::MemoUHF, std::nullopt},
 }};
+
+// Watched calls are checked against kBandLabels when kralert.cfg is read; the
+// table must name the same bands.
+constexpr bool labelsAgree()
+{
+    for (std::size_t i = 0; i < kBands.size(); ++i)
+        if (kBands[i].label != kBandLabels[i])
+            return false;
+    return kBands.size() == kBandLabels.size();
+}
+static_assert(labelsAgree(), "the band table and kBandLabels name different bands");
 
 }  // namespace
 

@@ -272,8 +272,9 @@ CareStep ConnectionCare::onError(std::string_view message)
         return step;
     }
     step.ordinaryLine = true;
-    if (settings_.reconnect && state_ == State::Connecting) {
-        // The user's own connect failed: nothing is pending any more.
+    if (state_ == State::Connecting) {
+        // The user's own connect failed (refused, no such host, timed out):
+        // nothing is pending any more, so the controls offer "Connect" again.
         step.closeNow = true;
         state_ = State::Down;
         step.look = ConnectionLook::Disconnected;

@@ -1,5 +1,7 @@
 // Test main for the Qt shell: a QApplication so tests can spin the event loop.
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The pointer rests outside the windows the tests show (a pane under it
+    // holds still): below and right of the screen, or in its corner where the
+    // screen is real.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() + QPoint(1, 1));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

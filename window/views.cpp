@@ -222,6 +222,14 @@ void ViewModel::setCaption(PageIndex p, std::string_view caption)
     pagesDirty_ = true;
 }
 
+void ViewModel::setToolTip(PageIndex p, std::string_view text)
+{
+    if (toolTips_[p] == text)
+        return;
+    toolTips_[p] = std::string(text);
+    pagesDirty_ = true;
+}
+
 void ViewModel::hidePage(PageIndex p)
 {
     if (!visible_[p])

@@ -107,6 +107,9 @@ public:
     void setCaption(PageIndex p, std::string_view caption);
     bool pageVisible(PageIndex p) const { return visible_[p]; }
     void hidePage(PageIndex p);
+    // The tab's tool tip, empty for none: what the page's source last did.
+    const std::string& toolTip(PageIndex p) const { return toolTips_[p]; }
+    void setToolTip(PageIndex p, std::string_view text);
 
     // Selection and focus, as the toolkit reports them.
     PageIndex selectedPage(PageControl c) const { return selected_[static_cast<std::size_t>(c)]; }
@@ -123,7 +126,8 @@ public:
     void setCommandToCluster(bool toCluster) { commandToCluster_ = toCluster; }
 
     // Changes since the last call, for the shell: views whose lines changed,
-    // and whether any caption, tab, selection or command-line state changed.
+    // and whether any caption, tab, tool tip, selection or command-line state
+    // changed.
     struct Changes {
         std::vector<ViewId> views;
         bool pages = false;
@@ -140,6 +144,7 @@ private:
 
     std::array<SpotView, kViewCount> views_;
     std::array<std::string, kPageCount> captions_;
+    std::array<std::string, kPageCount> toolTips_;
     std::array<bool, kPageCount> visible_{};
     std::array<PageIndex, kPageControlCount> selected_{};
     std::int32_t cap_ = 0;

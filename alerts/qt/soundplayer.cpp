@@ -378,4 +378,6 @@ void QtSoundPlayer::silenceWaited()
 
 std::size_t QtSoundPlayer::pending() const { return d->queue.size() + (d->waitedPlaying ? 1 : 0); }
 
+bool QtSoundPlayer::outputAvailable() const { return d->output->deviceAvailable(); }
+
 }  // namespace korvane

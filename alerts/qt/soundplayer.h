@@ -30,7 +30,8 @@ class SoundOutput;
 // floating point, mu-law, A-law, IMA and Microsoft ADPCM; they are decoded to
 // 16-bit PCM first. A missing or unreadable file (or one that is no WAV file
 // that can be decoded), and a machine without an audio output device, are
-// silence with no message. Relative names count from the base directory (the
+// silence with no message from the player (outputAvailable lets the core tell
+// the user once). Relative names count from the base directory (the
 // working directory with the settings and pictures). A name that is not found
 // is also tried with its file name in small and then in capital letters,
 // since the pattern file writes sound names in capitals, and with its name in
@@ -58,6 +59,9 @@ public:
     // "Mute All" pressed while a call is being spelled: the toggle silences
     // what would otherwise still start. Queued cues stay.
     void silenceWaited() override;
+
+    // Whether the machine has an audio output device now.
+    bool outputAvailable() const override;
 
     // Sounds queued or playing in the queue (the playing cue not counted).
     std::size_t pending() const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "alerts/tests/spot_lines.h"
+#include "config/alertcfg.h"
+#include "spots/bands.h"
 #include "support.h"
 
 namespace korvane {
@@ -94,6 +96,30 @@ const WatchCase kWatchCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Entries, WatchedCalls, ::testing::ValuesIn(kWatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A watch that kralert.cfg's reading says never matches gives no alert on any
+// band, and one it accepts alerts on some band: the notice follows the match.
+TEST(WatchedCalls, NeverMatchingNoticeAgreesWithTheMatch)
+{
+    const std::string_view entries[] = {
+        "K4JKL,20,ALL", "K4JKL,20M,ALL", "K4JKL,6m,ALL",    "k4jkl,70cm",     "K4JKL,uhf,all", "K4JKL,2200",
+        "K4JKL,all",    "K4JKL, 20,ALL", "K4JKL,20 ,ALL",   "K4JKL ,ALL,ALL", "K4JKL,,ALL",    "K4JKL,ALL,",
+        "K4JKL",        ",ALL,ALL",      "K4JKL,14000,ALL", "K4JKL,ALL, ALL",
+    };
+    for (std::string_view entry : entries) {
+        const AlertConfigResult read = readAlertConfig("call=" + std::string(entry) + "\n");
+        const bool noticedNever = !read.notices.empty() && read.notices[0].ends_with(": this watch never matches");
+        Harness h;
+        h.views().setCap(1000);
+        h.ctx().alerts.watchedCalls = read.config.watchedCalls;
+        for (const BandRow& band : bandTable()) {
+            const std::int32_t kHz = band.above + 1;
+            const std::string line = spotLine(std::to_string(kHz) + ".0", "K4JKL", "CQ ALL");
+            h.client().alerter().CheckCalls4Alert(line, "K4JKL", band.label, AlertSource::Cluster, kHz);
+        }
+        EXPECT_EQ(h.linesOf(ViewId::MemoAlerts).empty(), noticedNever) << entry;
+    }
+}
 
 TEST(WatchedCalls, ModeWordIsSearchedInCommentColumnsOnly)
 {

@@ -205,16 +205,27 @@ const EventCase kEvents[] = {
      "Disconnected!",
      false,
      {{"sound/disconnected.wav", false}}},
-    {"ErrorKeepsTheConnectingLook",
+    // A failed connect shows its message and gives the controls back to
+    // "Connect" without a cue: one press tries again.
+    {"FailedConnectShowsTheDisconnectedLook",
      [](Client& c) { c.onError(LinkId::Cluster, "Host not found"); },
      "Host not found",
-     true,
+     false,
      {}},
     {"ErrorTextAsGiven",
      [](Client& c) { c.onError(LinkId::Cluster, " Connection\trefused "); },
      " Connection\trefused ",
-     true,
+     false,
      {}},
+    // On a live link an error alone changes nothing but the view.
+    {"ErrorOnALiveLinkKeepsTheLook",
+     [](Client& c) {
+         c.onConnected(LinkId::Cluster);
+         c.onError(LinkId::Cluster, "Connection reset by peer");
+     },
+     "Connection reset by peer",
+     true,
+     {{"sound/connected.wav", false}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cluster, ConnectionEvent, ::testing::ValuesIn(kEvents),
@@ -332,12 +343,14 @@ std::ostream& operator<<(std::ostream& os, const SendCase& c) { return os << c.n
 
 class CommandLine : public ::testing::TestWithParam<SendCase> {};
 
-// The command line sends its text with CR LF whatever the connection's state;
-// the last page selection decides where.
+// The command line sends its text with CR LF to a connected link; the last
+// page selection decides which.
 TEST_P(CommandLine, SendsTextWithCrLfToThePagesTarget)
 {
     const SendCase& c = GetParam();
     Started s({"host.example.org:7300"});
+    s.h.replay.cluster.connected = true;
+    s.h.replay.rbn.connected = true;
     for (const auto& page : c.pagesSelected)
         s.h.client().pageSelected(pageByName(page));
 
@@ -347,6 +360,26 @@ TEST_P(CommandLine, SendsTextWithCrLfToThePagesTarget)
     const auto& other = c.toCluster ? s.h.replay.rbn : s.h.replay.cluster;
     EXPECT_EQ(target.sent, std::vector<std::string>{"sh/dx\r\n"});
     EXPECT_TRUE(other.sent.empty());
+}
+
+// A command typed while its link is down is not lost silently: that link's
+// view says so, and nothing is sent anywhere.
+TEST_P(CommandLine, WhileItsLinkIsDownTheLinksViewSaysSo)
+{
+    const SendCase& c = GetParam();
+    Started s({"host.example.org:7300"});
+    // The other link is up: the command never goes there instead.
+    (c.toCluster ? s.h.replay.rbn : s.h.replay.cluster).connected = true;
+    for (const auto& page : c.pagesSelected)
+        s.h.client().pageSelected(pageByName(page));
+    const ViewId view = c.toCluster ? ViewId::MemoDX : ViewId::MemoRBNAll;
+
+    s.h.client().sendCommand("sh/dx");
+
+    EXPECT_TRUE(s.h.replay.cluster.sent.empty());
+    EXPECT_TRUE(s.h.replay.rbn.sent.empty());
+    ASSERT_FALSE(s.h.lines(view).empty());
+    EXPECT_EQ(s.h.lines(view).back(), "*** not connected: sh/dx");
 }
 
 const SendCase kSends[] = {
@@ -364,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Cluster, CommandLine, ::testing::ValuesIn(kSends),
 TEST(CommandLine, EmptyLineSendsLineEndOnly)
 {
     Started s({});
+    s.h.replay.cluster.connected = true;
     s.h.client().sendCommand("");
     EXPECT_EQ(s.h.replay.cluster.sent, std::vector<std::string>{"\r\n"});
 }

@@ -41,7 +41,7 @@ TEST(CareSettings, BadIdleIsTheInvalidIntegerFailure)
 {
     const SettingsResult r = readSettings("login=G4ABC\nidle=ten\nreconnect=on\n");
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(*r.error, invalidIntegerMessage("ten"));
+    EXPECT_EQ(*r.error, "korvane.cfg line 2: " + invalidIntegerMessage("ten"));
     EXPECT_EQ(r.settings.login, "G4ABC");
     EXPECT_FALSE(r.settings.reconnect);
 }

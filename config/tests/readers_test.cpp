@@ -33,7 +33,7 @@ TEST(ReadSettings, ABadIntegerStopsAtItsLineWithWhatCameBefore)
 {
     const SettingsResult r = readSettings("DXC=a:1\nmaxlines=12x\nDXC=b:2\n");
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(*r.error, "\"12x\" is an invalid integer");
+    EXPECT_EQ(*r.error, "korvane.cfg line 2: \"12x\" is an invalid integer");
     EXPECT_EQ(r.hosts, std::vector<std::string>{"a:1"});
     EXPECT_EQ(r.settings.maxlines, 0);
 }

@@ -177,6 +177,7 @@ struct BadInteger {
     std::string settings;
     std::string message;
     std::int32_t maxlinesAfter;
+    std::string notice;  // the DX view's line of what was left unread
 };
 
 std::ostream& operator<<(std::ostream& os, const BadInteger& c) { return os << c.name; }
@@ -190,6 +191,7 @@ TEST_P(BadIntegers, StopTheReadingWithTheConversionMessage)
     h.basicDir(c.settings, "dx=on\n");
     EXPECT_FALSE(h.client().guarded([&] { h.client().loadSettings(); }));
     EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(h.linesOf(ViewId::MemoDX), std::vector<std::string>{c.notice});
     EXPECT_EQ(h.ctx().settings.maxlines, c.maxlinesAfter);
     // The lines after it, the alert file and the server selection are not reached.
     EXPECT_FALSE(h.ctx().alerts.dx);
@@ -198,10 +200,16 @@ TEST_P(BadIntegers, StopTheReadingWithTheConversionMessage)
 }
 
 const BadInteger kBadIntegers[] = {
-    {"Letters", "DXC=a:1\nmaxlines=abc\nmycall=X\n", "\"abc\" is an invalid integer", 0},
-    {"Decimal", "maxlines=7\nrbndxflood=1.5\n", "\"1.5\" is an invalid integer", 7},
-    {"Empty", "maxlines=\n", "\"\" is an invalid integer", 0},
-    {"TooLarge", "maxlines=2147483648\n", "\"2147483648\" is an invalid integer", 0},
+    {"Letters", "DXC=a:1\nmaxlines=abc\nmycall=X\n", "korvane.cfg line 2: \"abc\" is an invalid integer", 0,
+     "*** korvane.cfg line 2: reading stopped; the lines after it (1 setting) were not read"},
+    {"Decimal", "maxlines=7\nrbndxflood=1.5\n", "korvane.cfg line 2: \"1.5\" is an invalid integer", 7,
+     "*** korvane.cfg line 2: reading stopped; it was the last line"},
+    {"Empty", "maxlines=\nDXC=a:1\n", "korvane.cfg line 1: \"\" is an invalid integer", 0,
+     "*** korvane.cfg line 1: reading stopped; the lines after it (1 DXC= server) were not read"},
+    {"TooLarge", "maxlines=2147483648\n", "korvane.cfg line 1: \"2147483648\" is an invalid integer", 0,
+     "*** korvane.cfg line 1: reading stopped; it was the last line"},
+    {"Idle", "\nidle=soon\nDXC=a:1\nDXC=b:2\nlogin=N0CALL\n", "korvane.cfg line 2: \"soon\" is an invalid integer", 0,
+     "*** korvane.cfg line 2: reading stopped; the lines after it (2 DXC= servers, 1 other setting) were not read"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, BadIntegers, ::testing::ValuesIn(kBadIntegers),

@@ -62,7 +62,7 @@ void QtHttpClient::get(const std::string& url, Done done)
     // The time-out covers the whole request, a slow trickle of bytes included.
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [fail] { fail("time-out"); });
+    connect(timer, &QTimer::timeout, reply, [fail] { fail("timed out"); });
     timer->start(timeoutMs_);
 
     // A declared length over the limit fails before any byte is read.

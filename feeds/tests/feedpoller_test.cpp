@@ -359,5 +359,60 @@ TEST(FeedPollText, LinesReachTheViewAsUtf8)
         << events[0];
 }
 
+struct ToolTipCase {
+    const char* name;
+    std::int64_t utcSeconds;
+    PollOutcome outcome;
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& os, const ToolTipCase& c) { return os << c.name; }
+
+class PollToolTip : public testing::TestWithParam<ToolTipCase> {};
+
+TEST_P(PollToolTip, NamesTheTimeAndTheOutcome)
+{
+    const ToolTipCase& c = GetParam();
+    EXPECT_EQ(pollToolTip(c.utcSeconds, c.outcome), c.text);
+}
+
+// 2026-12-16 16:18:59 UTC.
+constexpr std::int64_t kAfternoon = 1797437939;
+
+INSTANTIATE_TEST_SUITE_P(
+    FeedPoll, PollToolTip,
+    testing::Values(
+        ToolTipCase{"OkWithNewSpots", kAfternoon, {true, "", 3}, "last poll 16:18 UTC: ok, 3 new spots"},
+        ToolTipCase{"OkWithOneSpot", kAfternoon, {true, "", 1}, "last poll 16:18 UTC: ok, 1 new spot"},
+        ToolTipCase{"OkWithNothingNew", kAfternoon, {true, "", 0}, "last poll 16:18 UTC: ok, no new spots"},
+        ToolTipCase{"TimedOut", kAfternoon + 60, {false, "timed out", 0}, "last poll 16:19 UTC: failed (timed out)"},
+        ToolTipCase{
+            "Failed", kAfternoon, {false, "Connection refused", 0}, "last poll 16:18 UTC: failed (Connection refused)"},
+        ToolTipCase{"FailedWithoutReason", kAfternoon, {false, "", 0}, "last poll 16:18 UTC: failed"},
+        ToolTipCase{"Midnight", 1797465600, {true, "", 0}, "last poll 00:00 UTC: ok, no new spots"},
+        ToolTipCase{"LastMinuteOfTheDay", 1797465599, {true, "", 0}, "last poll 23:59 UTC: ok, no new spots"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The outcome counts the lines shown: the whole history at the first poll,
+// the new lines later; a failure keeps its reason.
+TEST(FeedPoll, LastOutcomeCountsTheLinesShown)
+{
+    for (Feed feed : {Feed::Sota, Feed::Gma}) {
+        SCOPED_TRACE(feed == Feed::Sota ? "SOTA" : "GMA");
+        Fixture f(feed);
+        const std::string body = feedFixture(feed == Feed::Sota ? "sota_page.html" : "gma_spots.csv");
+        const std::size_t first = f.poll(ok(body)).size();
+        ASSERT_GT(first, 0u);
+        EXPECT_TRUE(f.poller.lastOutcome().ok);
+        EXPECT_EQ(f.poller.lastOutcome().newSpots, first);
+        f.poll(ok(body));
+        EXPECT_EQ(f.poller.lastOutcome().newSpots, 0u);
+        f.poll({false, "timed out", ""});
+        EXPECT_FALSE(f.poller.lastOutcome().ok);
+        EXPECT_EQ(f.poller.lastOutcome().error, "timed out");
+        EXPECT_EQ(f.poller.lastOutcome().newSpots, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -238,35 +238,65 @@ TEST(FormMainRbn, DisconnectWhileTheConnectIsPending)
     EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::green));
 }
 
-TEST(FormMainRbn, DisconnectAfterTheConnectFailed)
+// A connect that is refused is a failure on both links: its message, and
+// the controls back to "Connect" (green button, "Disconnect" disabled), so one
+// press tries again.
+struct FailedConnectCase {
+    const char* name;
+    ViewId view;
+    const char* connect;     // the menu item that connects
+    const char* disconnect;  // the one that disconnects
+    const char* button;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailedConnectCase& c) { return os << c.name; }
+
+class FailedConnect : public ::testing::TestWithParam<FailedConnectCase> {};
+
+TEST_P(FailedConnect, GivesTheControlsBackToConnect)
 {
+    const FailedConnectCase& c = GetParam();
     // A port nobody listens on: the server is gone before the connect.
     int port = 0;
     {
         test::TestServer gone;
         port = gone.port();
     }
-    WorkDir dir("maxlines=500\nrbnhost=127.0.0.1:" + std::to_string(port) + "\n");
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    WorkDir dir("maxlines=500\nrbnhost=" + address + "\nDXC=" + address + "\n");
     Window w(dir);
     ASSERT_TRUE(w.started);
-    w.action("MenuItem4")->trigger();
-    const auto& all = w.client().views().view(ViewId::MemoRBNAll);
-    // The error is shown and changes nothing else: the controls keep the
-    // connected look.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return all.size() >= 2; }));
-    w.form.mirror();
-    EXPECT_EQ(all.lines().front(), "*** connect RBN");
-    EXPECT_FALSE(w.action("MenuItem4")->isEnabled());
-    EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::red));
+    auto* button = w.form.findChild<QPushButton*>(QLatin1String(c.button));
+    auto colour = [&] { return button->icon().pixmap(16, 16).toImage().pixelColor(8, 8); };
+    const auto& view = w.client().views().view(c.view);
+    const std::size_t before = view.size();
 
-    w.action("MenuItem5")->trigger();
+    w.action(c.connect)->trigger();
     w.form.mirror();
-    EXPECT_EQ(all.size(), 2u);
-    EXPECT_FALSE(w.paneText(ViewId::MemoRBNAll).contains(QStringLiteral("Disconnected from server")));
-    EXPECT_TRUE(w.action("MenuItem4")->isEnabled());
-    EXPECT_FALSE(w.action("MenuItem5")->isEnabled());
-    EXPECT_EQ(w.rbnButtonColour(), QColor(Qt::green));
+    ASSERT_TRUE(w.action(c.disconnect)->isEnabled());  // the attempt is under way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.size() >= before + 2; }));
+    w.form.mirror();
+    EXPECT_EQ(view.lines().back(), "Connection refused");
+    EXPECT_TRUE(w.action(c.connect)->isEnabled());
+    EXPECT_FALSE(w.action(c.disconnect)->isEnabled());
+    EXPECT_EQ(colour(), QColor(Qt::green));
+
+    // One press on the button tries again.
+    button->click();
+    w.form.mirror();
+    EXPECT_TRUE(w.action(c.disconnect)->isEnabled());
+    EXPECT_EQ(colour(), QColor(Qt::red));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view.lines().back() == "Connection refused" && view.size() >= before + 4; }));
+    w.form.mirror();
+    EXPECT_TRUE(w.action(c.connect)->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FailedConnect,
+    ::testing::Values(FailedConnectCase{"Cluster", ViewId::MemoDX, "MenuItem6", "MenuItem7", "BitBtn1"},
+                      FailedConnectCase{"Rbn", ViewId::MemoRBNAll, "MenuItem4", "MenuItem5", "BitBtn2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane

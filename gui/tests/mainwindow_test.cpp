@@ -174,8 +174,8 @@ TEST(FormMainStartUp, MenusAsSpecified)
     const std::vector<std::pair<QString, QStringList>> expected{
         {"&File", {"Reload &Patterns", "&Reload Alert cfg", "E&xit"}},
         {"Co&nnections", {"Connect DXC", "Disconnect DXC", "Connect RBN", "Disconnect RBN"}},
-        {"Web", {"SOTAmap"}},
-        {"&Help", {"&About"}},
+        {"&Web", {"SOTAmap"}},  // with its keyboard mnemonic, as the other menus
+        {"&Help", {"&Documentation", "&About"}},
     };
     const auto menus = w.form.menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
@@ -641,7 +641,7 @@ TEST(FormMainErrors, MessageBytesShowAsCharacters)
                 "2\n");
     Window started(bad);
     ASSERT_TRUE(QTest::qWaitFor([] { return !openBoxes().empty(); }));
-    EXPECT_EQ(openBoxes().front()->text(), QString::fromUtf8("\"1\xC3\xA9"
+    EXPECT_EQ(openBoxes().front()->text(), QString::fromUtf8("korvane.cfg line 1: \"1\xC3\xA9"
                                                              "2\" is an invalid integer"));
 }
 
@@ -771,6 +771,56 @@ TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
     EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
     EXPECT_EQ(w.child<QLabel>("Label1")->text(), "wcy 18z:  k=2  a=8");
     EXPECT_EQ(w.child<QLabel>("Label2")->textFormat(), Qt::PlainText);
+}
+
+// The server bar keeps still: the WCY figures appearing move no button.
+TEST(FormMainServerBar, FiguresAppearingMoveNoButton)
+{
+    WorkDir dir;
+    Window w(dir);
+    auto* muteAll = w.child<QPushButton>("ToggleBox1");
+    const int before = muteAll->mapTo(&w.form, QPoint(0, 0)).x();
+    ServerBar& bar = w.client().serverBar();
+    bar.wcyLine1 = "wcy 18z:  k=2  a=8";
+    bar.wcyLine2 = "sfi=68   au=no";
+    bar.wcyShown = true;
+    w.form.mirror();
+    QTest::qWait(10);
+    EXPECT_TRUE(w.child<QWidget>("Panel1")->isVisible());
+    EXPECT_EQ(muteAll->mapTo(&w.form, QPoint(0, 0)).x(), before);
+}
+
+// A button picture drawn on a plain background (its bottom-left colour)
+// shows that background transparent, so its corners take the window's
+// colour in a dark theme; the lamp in the middle stays.
+TEST(FormMainServerBar, PictureCornersAreTransparent)
+{
+    WorkDir dir;
+    QImage lamp(16, 16, QImage::Format_RGB32);
+    lamp.fill(QColor(0xf0, 0xf0, 0xf0));
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            lamp.setPixelColor(x, y, Qt::green);
+    ASSERT_TRUE(lamp.save(QDir(dir.path()).filePath(QStringLiteral("images/green.bmp")), "BMP"));
+    Window w(dir);
+    const QImage shown = w.child<QPushButton>("BitBtn1")->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(shown.pixelColor(0, 15).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::green));
+}
+
+// The command line says where Enter sends: the cluster on the DX page, the
+// RBN on its "ALL" page.
+TEST(FormMainCommandLine, PlaceholderNamesTheTarget)
+{
+    WorkDir dir;
+    Window w(dir);
+    auto* edit = w.child<QLineEdit>("EditSend");
+    EXPECT_TRUE(edit->placeholderText().startsWith("cluster command"));
+    w.select("TabSheet44");
+    w.select("TabSheet45");
+    EXPECT_TRUE(edit->placeholderText().startsWith("RBN command"));
+    w.select("TabSheet17");
+    EXPECT_TRUE(edit->placeholderText().startsWith("cluster command"));
 }
 
 // Sounds are found where the settings and pictures are, not in the

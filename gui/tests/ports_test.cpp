@@ -1,5 +1,7 @@
 // The small Qt adapters of the ports: HTTP GET and the address opener.
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -11,6 +13,7 @@
 
 #include "feeds/qt/httpclient.h"
 #include "lookups/qt/addressopener.h"
+#include "nobrowser.h"
 
 namespace korvane {
 namespace {
@@ -114,18 +117,36 @@ TEST(AddressOpener, OpensWebPagesOnly)
         QDesktopServices::setUrlHandler(QLatin1String(s), &catcher, "open");
 
     QtAddressOpener opener;
-    opener.open("https://www.qrz.com/db/EA1FOX");
-    opener.open("http://www.iota-world.org/search.html?q=EU-005");
-    opener.open("file:///etc/passwd");
-    opener.open("ftp://example.org/x");
-    opener.open("mailto:someone@example.org");
-    opener.open("javascript:alert(1)");
-    opener.open("");
+    std::vector<std::string> refused;
+    for (const char* address :
+         {"https://www.qrz.com/db/EA1FOX", "http://www.iota-world.org/search.html?q=EU-005", "file:///etc/passwd",
+          "ftp://example.org/x", "mailto:someone@example.org", "javascript:alert(1)", ""}) {
+        const OpenResult r = opener.open(address);
+        if (!r.ok) {
+            refused.push_back(address);
+            EXPECT_EQ(r.reason, "not a web address") << address;
+        }
+    }
 
     for (const char* s : schemes)
         QDesktopServices::unsetUrlHandler(QLatin1String(s));
     EXPECT_EQ(catcher.opened, (std::vector<std::string>{"https://www.qrz.com/db/EA1FOX",
                                                         "http://www.iota-world.org/search.html?q=EU-005"}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"file:///etc/passwd", "ftp://example.org/x",
+                                                 "mailto:someone@example.org", "javascript:alert(1)", ""}));
+}
+
+// Without a browser on the desktop (no xdg-open on the PATH) the opener says
+// so, with no reason of its own, and leaves the address on the clipboard.
+TEST(AddressOpener, WithoutABrowserFailsAndPutsTheAddressOnTheClipboard)
+{
+    test::NoBrowser none;
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QtAddressOpener opener;
+    const OpenResult r = opener.open("https://www.qrz.com/db/EA1FOX");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "https://www.qrz.com/db/EA1FOX");
 }
 
 }  // namespace

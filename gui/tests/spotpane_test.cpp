@@ -1,5 +1,6 @@
 #include "gui/spotpane.h"
 
+#include <QEnterEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -431,6 +432,107 @@ TEST_F(FollowFixture, ShownWithTheWindowAroundIt)
     EXPECT_EQ(pane->lineCount(), 0u);
     tabs.show();
     EXPECT_EQ(shown(), expected());
+}
+
+TEST_F(FollowFixture, AFollowingPaneMadeShorterOrTallerStaysAtItsEnd)
+{
+    views.setCap(300);
+    append(0, 200);
+    for (int height : {120, 320, 90}) {
+        SCOPED_TRACE(height);
+        tabs.resize(400, height);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(pane->following());
+        EXPECT_EQ(pane->lastVisibleLine(), static_cast<int>(pane->lineCount()) - 1);
+        append(1000 + height, 5);
+        EXPECT_EQ(pane->lastVisibleLine(), static_cast<int>(pane->lineCount()) - 1);
+    }
+}
+
+// The pointer resting over the text holds the pane still; the model goes on.
+struct HoverFixture : FollowFixture {
+    void enter()
+    {
+        const QPointF at(5, 5);
+        QEnterEvent e(at, at, pane->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(pane->viewport(), &e);
+    }
+    void leave()
+    {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(pane->viewport(), &e);
+    }
+    QString topText() const { return pane->lineText(pane->firstVisibleLine()); }
+    QString bottomText() const { return pane->lineText(pane->lastVisibleLine()); }
+    bool atEnd() const { return pane->lastVisibleLine() == static_cast<int>(pane->lineCount()) - 1; }
+};
+
+struct HoverCase {
+    const char* name;
+    std::int32_t cap;  // the view's cap
+    int arrive;        // lines arriving while the pointer rests
+    bool trimmed;      // the top is trimmed meanwhile
+};
+std::ostream& operator<<(std::ostream& os, const HoverCase& c) { return os << c.name; }
+
+struct HoverHold : HoverFixture, ::testing::WithParamInterface<HoverCase> {};
+
+TEST_P(HoverHold, HeldUnderThePointerAndCaughtUpWhenItLeaves)
+{
+    const HoverCase& c = GetParam();
+    views.setCap(c.cap);
+    append(0, 200);
+    ASSERT_TRUE(atEnd());
+    enter();
+    EXPECT_TRUE(pane->held());
+    const QString top = topText();
+    append(500, c.arrive);
+    EXPECT_EQ(shown(), expected()) << "the text is up to the view";
+    EXPECT_EQ(pane->lineText(0) != "line 0", c.trimmed);
+    EXPECT_EQ(topText(), top) << "the lines under the pointer stay";
+    EXPECT_TRUE(pane->following()) << "holding is not scrolling up";
+    leave();
+    EXPECT_FALSE(pane->held());
+    EXPECT_TRUE(atEnd());
+    EXPECT_EQ(bottomText(), QString::fromStdString("line " + std::to_string(500 + c.arrive - 1)));
+    append(600, 2);
+    EXPECT_EQ(bottomText(), "line 601") << "and follows again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HoverHold,
+                         ::testing::Values(HoverCase{"LinesAddedBelow", 1000, 30, false},
+                                           HoverCase{"TopTrimmedAsLinesArrive", 200, 30, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HoverFixture, AReaderScrolledUpKeepsHisPlaceAfterThePointerLeaves)
+{
+    views.setCap(1000);
+    append(0, 200);
+    pane->verticalScrollBar()->setValue(150);
+    ASSERT_FALSE(pane->following());
+    const QString top = topText();
+    enter();
+    append(200, 20);
+    leave();
+    EXPECT_EQ(topText(), top);
+    EXPECT_FALSE(pane->following());
+}
+
+TEST_F(HoverFixture, ScrollingToTheEndUnderThePointerFollowsAgain)
+{
+    views.setCap(1000);
+    append(0, 200);
+    QScrollBar* bar = pane->verticalScrollBar();
+    bar->setValue(150);
+    ASSERT_FALSE(pane->following());
+    enter();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(pane->following());
+    const QString top = topText();
+    append(200, 10);
+    EXPECT_EQ(topText(), top) << "still held";
+    leave();
+    EXPECT_EQ(bottomText(), "line 209");
 }
 
 TEST(SpotPaneFont, EveryCharacterIsOneWidth)

@@ -193,13 +193,29 @@ std::vector<HandlerCase> handlerCases()
          {kTarget},
          {on, off},
          kDisconnectedLook},
-        // An error changes nothing but the view: the controls keep the
-        // connected look until the user disconnects.
-        {"ErrorKeepsTheLook",
+        // A connect that fails is a failure: its message, the attempt let go
+        // and the controls back to "Connect", without a cue.
+        {"FailedConnectShowsTheDisconnectedLook",
          {Connect, Error},
          {"*** connect RBN", "Connection refused"},
          kConnectProto,
+         {kTarget, "disconnect"},
+         {},
+         kDisconnectedLook},
+        // On a live link an error alone changes nothing but the view; the
+        // end of the link, when it comes, is its own event.
+        {"ErrorOnALiveLinkKeepsTheLook",
+         {Connect, Connected, Error},
+         {"*** connect RBN", "Connected!", "Connection refused"},
+         kConnectProto,
          {kTarget},
+         {on},
+         kConnectedLook},
+        {"ConnectAgainAfterAFailure",
+         {Connect, Error, Button},
+         {"*** connect RBN", "Connection refused", "*** connect RBN"},
+         {kConnectProto[0], kConnectProto[1], kConnectProto[0], kConnectProto[1]},
+         {kTarget, kTarget, "disconnect"},
          {},
          kConnectedLook},
         {"DisconnectWhilePending",
@@ -213,7 +229,7 @@ std::vector<HandlerCase> handlerCases()
          {Connect, Error, Disconnect},
          {"*** connect RBN", "Connection refused"},
          kConnectProto,
-         {kTarget},
+         {kTarget, "disconnect"},
          {},
          kDisconnectedLook},
         {"DisconnectWithoutConnect", {Disconnect}, {}, {}, {}, {}, kDisconnectedLook},

@@ -101,7 +101,7 @@ TEST(ClientLookups, SotamapHoldsTheSixSettingsInOrder)
 // An opener that fails.
 class FailingOpener : public AddressOpener {
 public:
-    void open(const std::string&) override { throw std::runtime_error("no browser"); }
+    OpenResult open(const std::string&) override { throw std::runtime_error("no browser"); }
 };
 
 // A failure while opening ends the handler and is reported; the selection
@@ -118,6 +118,78 @@ TEST(ClientLookups, FailedOpenIsReportedAndTheSelectionStays)
     EXPECT_EQ(shown, (lookups::Selection{1, 47, 12}));
     client.openSotaMap();
     EXPECT_EQ(h.replay.errors.messages, (std::vector<std::string>{"no browser", "no browser"}));
+}
+
+// An opener that opens nothing and says why, as a desktop without a browser.
+class RefusingOpener : public AddressOpener {
+public:
+    explicit RefusingOpener(std::string reason) : reason_(std::move(reason)) {}
+    OpenResult open(const std::string& address) override
+    {
+        tried.push_back(address);
+        return {false, reason_};
+    }
+    std::vector<std::string> tried;
+
+private:
+    std::string reason_;
+};
+
+struct RefusedCase {
+    const char* name;
+    const char* reason;  // as the opener gives it
+    const char* shown;   // after the address in the DX view
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c) { return os << c.name; }
+
+class RefusedOpen : public testing::TestWithParam<RefusedCase> {};
+
+// A page that cannot be opened is named in the DX view, beyond the line cap,
+// with the reason; the rest of the action still happens and nothing counts
+// as an error.
+TEST_P(RefusedOpen, IsNamedInTheDxViewWithTheReason)
+{
+    const RefusedCase& c = GetParam();
+    test::Harness h;
+    h.basicDir(kSettings);
+    RefusingOpener opener(c.reason);
+    Client client(
+        Ports{h.replay.cluster, h.replay.rbn, h.replay.sound, h.replay.http, opener, h.replay.errors, h.files});
+    client.startUp();
+    for (int i = 0; i < 3; ++i)
+        client.views().append(ViewId::MemoDX, "spot");
+
+    const auto shown = client.doubleClicked(
+        ViewId::Memo20m, "DX de W3LPL:     14037.4  EA8/DL1ABC   up 2                           1832Z", 7, 31);
+    client.openSotaMap();
+
+    EXPECT_EQ(shown, (lookups::Selection{7, 27, 10}));
+    const std::string call = "http://www.hamqth.com/dxcc.php?call=EA8%2FDL1ABC&loc=JO62QM";
+    const std::string map = "https://www.sotadata.org.uk/sotakr/index.php?myloc=JO62QM&l=JO62qm&k=3&miles=0&refresh=60";
+    EXPECT_EQ(opener.tried, (std::vector<std::string>{call, map}));
+    const auto& dx = client.views().view(ViewId::MemoDX).lines();
+    ASSERT_EQ(dx.size(), 5u);
+    EXPECT_EQ(dx[3], "*** could not open " + call + ": " + c.shown);
+    EXPECT_EQ(dx[4], "*** could not open " + map + ": " + c.shown);
+    EXPECT_TRUE(h.replay.errors.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientLookups, RefusedOpen,
+                         testing::Values(RefusedCase{"NoReasonGiven", "", "no web browser found"},
+                                         RefusedCase{"DesktopReason", "not a web address", "not a web address"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An address that opens writes nothing.
+TEST(ClientLookups, OpenedPageWritesNoLine)
+{
+    test::Harness h;
+    h.basicDir(kSettings);
+    h.client().startUp();
+    const std::size_t before = h.lines(ViewId::MemoDX).size();
+    h.client().openSotaMap();
+    EXPECT_EQ(h.replay.opener.opened.size(), 1u);
+    EXPECT_EQ(h.lines(ViewId::MemoDX).size(), before);
 }
 
 }  // namespace

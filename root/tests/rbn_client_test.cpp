@@ -46,6 +46,8 @@ TEST(RbnClient, CommandLineSendsToThePagesConnection)
     test::Harness h;
     h.basicDir();
     h.client().startUp();
+    h.replay.cluster.connected = true;
+    h.replay.rbn.connected = true;
     h.client().pageSelected(pageOf(Group::RBN));
     h.client().pageSelected(pageOf(ViewId::MemoRBNAll));
     h.client().sendCommand("MM3NDH");

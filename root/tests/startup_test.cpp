@@ -98,5 +98,51 @@ TEST(StartUp, ReloadCommandsConfirmInTheDxView)
     EXPECT_TRUE(h.ctx().rules.empty());
 }
 
+TEST(StartUp, SettingsMistakesAreNoticedInTheDxViewAtStartUpAndReload)
+{
+    Harness h;
+    // maxlines=1: the notices are written without the cap, like the reload lines.
+    h.basicDir("maxlines=1\nDXC=a.example:7300\n", "dx=on\ncall=K4JKL, ALL, ALL\ncall=W1AW,20,CW\n",
+               "IOTA, EU-###,IOTA,Y\n# the second rule\nIOTTA, EU-###,IOTA,Y\n");
+    h.client().startUp();
+    EXPECT_TRUE(h.replay.errors.messages.empty());
+    EXPECT_EQ(h.ctx().alerts.watchedCalls.size(), 2u);
+    EXPECT_EQ(h.ctx().rules.size(), 2u);
+    const std::vector<std::string> atStartUp{
+        "*** kralert.cfg line 2: blank around \" ALL\" (the band): this watch never matches",
+        "*** krpattern.cfg line 3: category \"IOTTA\" is none of DIGITAL AURORA COTA EME SAT RDA IOTA MS SOTA GMA "
+        "WFF WLOTA ALERTS: this rule never matches"};
+    EXPECT_EQ(h.linesOf(ViewId::MemoDX), atStartUp);
+
+    h.file("kralert.cfg", "call=K4JKL,20M,CW\n");
+    h.client().reloadAlertConfig();
+    h.file("krpattern.cfg", "IOTA,EU-###\n");
+    h.client().reloadPatterns();
+    std::vector<std::string> afterReload = atStartUp;
+    afterReload.insert(afterReload.end(),
+                       {"*** kralert.cfg line 1: band \"20M\" is none of 2200 160 80 60 40 30 20 17 15 12 10 6M 4M 2M "
+                        "70CM UHF: this watch never matches",
+                        "*** kralert.cfg reloaded",
+                        "*** krpattern.cfg line 1: \"IOTA,EU-###\" has no comma after the pattern "
+                        "(CATEGORY,PATTERN,SOUND,ALERTS): "
+                        "this rule never matches",
+                        "*** krpattern.cfg reloaded"});
+    EXPECT_EQ(h.linesOf(ViewId::MemoDX), afterReload);
+    EXPECT_TRUE(h.replay.errors.messages.empty());
+}
+
+TEST(StartUp, ABadIntegerNamesItsLineAndWhatWasLeftUnread)
+{
+    Harness h;
+    h.basicDir("DXC=a.example:7300\nmaxlines=abc\nDXC=b.example:23\nDXC=c.example:23\nmycall=N0CALL\n", "dx=on\n");
+    h.client().startUp();
+    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"korvane.cfg line 2: \"abc\" is an invalid integer"});
+    EXPECT_EQ(h.linesOf(ViewId::MemoDX),
+              std::vector<std::string>{"*** korvane.cfg line 2: reading stopped; the lines after it (2 DXC= servers, "
+                                       "1 other setting) were not read"});
+    EXPECT_EQ(h.ctx().hosts, std::vector<std::string>{"a.example:7300"});
+    EXPECT_FALSE(h.ctx().alerts.dx);
+}
+
 }  // namespace
 }  // namespace korvane

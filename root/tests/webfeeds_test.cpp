@@ -303,5 +303,33 @@ TEST(WebFeedsAlerts, MuteAllKeepsTheAlertsLineButPlaysNothing)
     EXPECT_TRUE(f.h.replay.sound.requests.empty());
 }
 
+// Each answer sets its feed tab's tool tip with the time of the wall clock
+// when it came; the other feed's stays.
+TEST(WebFeedsToolTips, EachAnswerSetsItsTabsToolTip)
+{
+    Feeds f;
+    const PageIndex sotaPage = pageOf(ViewId::MemoSOTAwatch);
+    const PageIndex gmaPage = pageOf(ViewId::MemoGMAwatch);
+    const std::string sota = fixture("sota_page.html");
+    f.queueSota(sota);
+    f.h.client().startUp();
+    EXPECT_EQ(f.h.views().toolTip(sotaPage), "");
+    f.h.replay.wallClock.seconds = 1797437939;  // 2026-12-16 16:18:59 UTC
+    f.deliver();
+    EXPECT_EQ(f.h.views().toolTip(sotaPage),
+              "last poll 16:18 UTC: ok, " + std::to_string(sotaLines(sota).size()) + " new spots");
+    // The GMA file was asked for after the SOTA answer and is not queued.
+    EXPECT_EQ(f.h.views().toolTip(gmaPage),
+              "last poll 16:18 UTC: failed (no answer queued for " + std::string(kGmaFile) + ")");
+    EXPECT_TRUE(f.h.views().takeChanges().pages);
+
+    f.h.replay.wallClock.seconds += 60;
+    f.h.client().pollSota();
+    f.deliver();
+    EXPECT_EQ(f.h.views().toolTip(sotaPage),
+              "last poll 16:19 UTC: failed (no answer queued for " + std::string(kSotaPage) + ")");
+    EXPECT_EQ(f.h.views().toolTip(gmaPage).substr(0, 21), "last poll 16:18 UTC: ");
+}
+
 }  // namespace
 }  // namespace korvane

@@ -792,10 +792,18 @@ TEST(CareDefault, EventsKeepTheirOrdinaryHandling)
     Driver d;
     d.userConnect();
     EXPECT_EQ(d.care.nextDeadline(), std::nullopt);  // no connect time-out
+    // A failed connect is let go and shows the disconnected look, without a cue.
     const CareStep e = d.error("Connection refused");
     EXPECT_TRUE(e.ordinaryLine);
-    EXPECT_FALSE(e.closeNow);
-    EXPECT_EQ(e.look, ConnectionLook::Unchanged);
+    EXPECT_TRUE(e.closeNow);
+    EXPECT_EQ(e.look, ConnectionLook::Disconnected);
+    EXPECT_FALSE(e.playDisconnectedCue);
+    // An error on a live link changes nothing but its line.
+    d.connected();
+    const CareStep live = d.error("Connection reset by peer");
+    EXPECT_TRUE(live.ordinaryLine);
+    EXPECT_FALSE(live.closeNow);
+    EXPECT_EQ(live.look, ConnectionLook::Unchanged);
     for (int i = 0; i < 2; ++i) {
         const CareStep c = d.connected();
         EXPECT_TRUE(c.ordinaryLine);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "alerts/qt/soundoutput.h"
+#include "root/client.h"
 #include "support.h"
 
 namespace korvane {
@@ -679,6 +680,51 @@ TEST(SoundPlayerOnPulseAudio, SpelledCallIsHeard)
     }
     EXPECT_GT(loud, 22050u / 10) << recorded.size() / 2 << " samples recorded";
 }
+
+// The core tells once per run that there is no audio output: at start-up,
+// or at the first sound asked for after the device went away.
+struct NoOutputCase {
+    const char* name;
+    bool deviceAtStart;
+    bool deviceLater;
+    int plays;  // sounds asked for after the start-up
+    std::size_t lines;
+};
+
+std::ostream& operator<<(std::ostream& os, const NoOutputCase& c) { return os << c.name; }
+
+class SoundPlayerNoOutput : public ::testing::TestWithParam<NoOutputCase> {};
+
+TEST_P(SoundPlayerNoOutput, IsToldInTheDxViewOnce)
+{
+    const NoOutputCase& c = GetParam();
+    QTemporaryDir dir;
+    writeFile(dir.filePath("sound/dx.wav"), wavBytes(20));
+    FakeOutput::Log log;
+    log.device = c.deviceAtStart;
+    QtSoundPlayer player(std::make_unique<FakeOutput>(log));
+    test::Harness h;
+    h.basicDir();
+    Client client(
+        Ports{h.replay.cluster, h.replay.rbn, player, h.replay.http, h.replay.opener, h.replay.errors, h.files});
+
+    client.startUp();
+    log.device = c.deviceLater;
+    for (int i = 0; i < c.plays; ++i)
+        client.alerter().play(dir.filePath("sound/dx.wav").toStdString(), false);
+
+    const auto& dx = client.views().view(ViewId::MemoDX).lines();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(dx.begin(), dx.end(), Client::kNoSoundLine)), c.lines);
+    EXPECT_EQ(log.started.size(), c.deviceLater ? static_cast<std::size_t>(c.plays) : 0u);
+    EXPECT_TRUE(h.replay.errors.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundPlayer, SoundPlayerNoOutput,
+                         ::testing::Values(NoOutputCase{"NoDevice", false, false, 0, 1},
+                                           NoOutputCase{"NoDeviceAndTwoFailedSounds", false, false, 2, 1},
+                                           NoOutputCase{"Device", true, true, 2, 0},
+                                           NoOutputCase{"DeviceGoneLater", true, false, 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane

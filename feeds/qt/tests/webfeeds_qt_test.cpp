@@ -1,5 +1,7 @@
 // The web feed polls of a Client through the real HTTP adapter against a
 // server on 127.0.0.1 that holds each request until the test answers it.
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include "feeds/sota.h"
 #include "gui/application.h"
 #include "gui/mainwindow.h"
+#include "gui/tests/windowfixture.h"
 #include "root/client.h"
 #include "support.h"
 
@@ -107,15 +110,43 @@ TEST(WebFeedsOverHttp, ATickWhileThePollWaitsIsSkippedAndTheWindowKeepsRunning)
     EXPECT_TRUE(h.replay.errors.messages.empty());
 }
 
-TEST(WebFeedsOverHttp, TheWindowsAdapterHasTheThirtySecondTimeOutAndTheFourMiBLimit)
+TEST(WebFeedsOverHttp, TheProgramsAdapterHasTheThirtySecondTimeOutAndTheFourMiBLimit)
 {
     QTemporaryDir dir;
     Application app(dir.path());
-    MainWindow form(app);
-    const auto adapters = form.findChildren<QtHttpClient*>();
-    ASSERT_EQ(adapters.size(), 1);
-    EXPECT_EQ(adapters[0]->timeoutMs(), 30000);
-    EXPECT_EQ(adapters[0]->bodyLimit(), 4 * 1024 * 1024);
+    EXPECT_EQ(app.http().timeoutMs(), 30000);
+    EXPECT_EQ(app.http().bodyLimit(), 4 * 1024 * 1024);
+}
+
+// The window shows each feed's last poll as its tab's tool tip: here both
+// polls fail against a closed local port.
+TEST(WebFeedsWindow, FeedTabsShowTheLastPollAsTheirToolTips)
+{
+    test::WorkDir dir("maxlines=500\nsotaurl=http://127.0.0.1:9\ngmaurl=http://127.0.0.1:9\n");
+    test::Window w(dir);
+    ASSERT_TRUE(w.started);
+    QTabWidget* tabs = w.form.pageControl(PageControl::Main);
+    const auto tip = [&](const char* pageName) {
+        return tabs->tabToolTip(tabs->indexOf(w.form.page(pageByName(pageName))));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            w.form.mirror();
+            return !tip("TabSheet9").isEmpty() && !tip("TabSheet59").isEmpty();
+        },
+        10000));
+    const QRegularExpression failed(QStringLiteral("^last poll ([01][0-9]|2[0-3]):[0-5][0-9] UTC: failed \\(.+\\)$"));
+    for (const auto& [page, view] :
+         {std::pair{"TabSheet9", ViewId::MemoSOTAwatch}, std::pair{"TabSheet59", ViewId::MemoGMAwatch}}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(failed.match(tip(page)).hasMatch()) << tip(page).toStdString();
+        EXPECT_EQ(tip(page).toStdString(), w.client().views().toolTip(pageOf(view)));
+    }
+
+    // A new text in the model reaches the tab with the next mirror.
+    w.client().views().setToolTip(pageOf(ViewId::MemoSOTAwatch), "last poll 16:19 UTC: ok, 3 new spots");
+    w.form.mirror();
+    EXPECT_EQ(tip("TabSheet9"), QStringLiteral("last poll 16:19 UTC: ok, 3 new spots"));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // lookups to the desktop's browser (caught here), to the cluster connection
 // or into the view, and the selection the lookup makes is what the user sees.
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -23,6 +25,7 @@
 #include "gui/application.h"
 #include "gui/mainwindow.h"
 #include "gui/spotpane.h"
+#include "nobrowser.h"
 #include "root/client.h"
 #include "telnet/qt/tests/testserver.h"
 #include "window/catalogue.h"
@@ -297,6 +300,38 @@ TEST(LookupsWindow, WebSotamapOpensTheMapAroundTheOwnLocation)
     EXPECT_EQ(desktop.opened,
               std::vector<std::string>{
                   "https://www.sotadata.org.uk/sotakr/index.php?myloc=JO62QM&l=JO62QM&k=3&miles=0&refresh=60"});
+}
+
+// Without a browser on the desktop a double click on a call and Web >
+// SOTAmap each name their page in the DX view and leave it on the clipboard,
+// to be pasted into a browser by hand.
+TEST(LookupsWindow, WithoutABrowserThePageIsNamedInTheDxViewAndOnTheClipboard)
+{
+    test::NoBrowser none;
+    ExampleDir dir;
+    Window w(dir);
+    ASSERT_TRUE(w.started);
+    w.client().onText(LinkId::Cluster, kSpot + "\r\n");
+    w.show(ViewId::MemoDX);
+    const int line = w.lineHolding(ViewId::MemoDX, QStringLiteral("EA8/DL1ABC"));
+    ASSERT_GE(line, 0);
+    QGuiApplication::clipboard()->clear();
+
+    w.doubleClick(ViewId::MemoDX, line, 30);
+
+    const QString call = QStringLiteral("http://www.hamqth.com/dxcc.php?call=EA8%2FDL1ABC&loc=JO62QM");
+    EXPECT_TRUE(
+        w.pane(ViewId::MemoDX)->toPlainText().endsWith("\n*** could not open " + call + ": no web browser found"))
+        << w.pane(ViewId::MemoDX)->toPlainText().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), call);
+    EXPECT_EQ(w.selected(ViewId::MemoDX), "EA8/DL1ABC");
+
+    w.form.findChild<QAction*>(QStringLiteral("MenuItem9"))->trigger();
+    const QString map =
+        QStringLiteral("https://www.sotadata.org.uk/sotakr/index.php?myloc=JO62QM&l=JO62QM&k=3&miles=0&refresh=60");
+    EXPECT_TRUE(
+        w.pane(ViewId::MemoDX)->toPlainText().endsWith("\n*** could not open " + map + ": no web browser found"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), map);
 }
 
 }  // namespace
