@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "spots/bandplan.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
@@ -37,7 +38,7 @@ void Alerter::CheckCalls4Alert(std::string_view line, std::string_view call, std
     const auto& calls = config_.watchedCalls;
     if (calls.empty())
         return;
-    const std::string comment = upperCased(trimmedView(copyRange(line, 40, 30)));
+    const std::string comment = upperCased(trimmedView(spotComment(line)));
     // Every entry is examined; two entries that match alert twice.
     for (std::size_t i = 0; i < calls.size(); ++i)
         if (entryMatches(calls[i], call, bandLabel, kHz, comment))

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "base/utf8.h"
+
 namespace korvane {
 
 std::string_view trimmedView(std::string_view s)
@@ -127,25 +129,6 @@ std::string invalidIntegerMessage(std::string_view s)
     return m;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 namespace {
 
 // Code points of 0x80..0x9F in Windows-1252; 0 where the code page has no
@@ -165,38 +148,6 @@ void appendCp1252(std::string& out, unsigned char b)
         appendUtf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD);
     else
         appendUtf8(out, b);
-}
-
-// Length of the valid UTF-8 sequence at s[i], 0 when there is none.
-std::size_t utf8SequenceAt(std::string_view s, std::size_t i)
-{
-    auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    char32_t cp = b0 & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
 }
 
 }  // namespace
@@ -229,15 +180,11 @@ std::string wireToUtf8(std::string_view s)
     std::string out;
     out.reserve(s.size() + s.size() / 2);
     for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-        } else if (std::size_t n = utf8SequenceAt(s, i)) {
+        if (const std::size_t n = decodeUtf8(s, i).size) {
             out.append(s.substr(i, n));
             i += n;
         } else {
-            appendCp1252(out, b);
+            appendCp1252(out, static_cast<unsigned char>(s[i]));
             ++i;
         }
     }
@@ -246,18 +193,8 @@ std::string wireToUtf8(std::string_view s)
 
 void makeWireUtf8(std::string& text)
 {
-    if (isAscii(text))
-        return;
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80)
-            ++i;
-        else if (std::size_t n = utf8SequenceAt(text, i))
-            i += n;
-        else {
-            text = wireToUtf8(text);
-            return;
-        }
-    }
+    if (!isAscii(text) && !isValidUtf8(text))
+        text = wireToUtf8(text);
 }
 
 }  // namespace korvane

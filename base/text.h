@@ -71,15 +71,50 @@ inline std::size_t findLastLineEnd(std::string_view s)
     return std::string_view::npos;
 }
 
+// The lines of a text, one at a time, by the line ends above. Text after the
+// last line end is a line of its own, not ended; an empty text has no line,
+// and a line end at the very end adds no empty line.
+class LineSplitter {
+public:
+    struct Line {
+        std::string_view text;  // without its line end
+        std::size_t at = 0;     // where it starts
+        std::size_t next = 0;   // where the text after it and its line end starts
+        bool ended() const { return next > at + text.size(); }
+    };
+
+    explicit LineSplitter(std::string_view text) : text_(text) {}
+
+    // The next line; nullopt when none is left.
+    std::optional<Line> next()
+    {
+        if (at_ >= text_.size())
+            return std::nullopt;
+        Line line;
+        line.at = at_;
+        const std::size_t e = findLineEnd(text_, at_);
+        if (e == std::string_view::npos) {
+            line.text = text_.substr(at_);
+            at_ = text_.size();
+        } else {
+            line.text = text_.substr(at_, e - at_);
+            at_ = e + lineEndLength(text_, e);
+        }
+        line.next = at_;
+        return line;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
 // Strict decimal conversion to a 32-bit signed integer: an optional sign and
 // digits only, within range. nullopt otherwise.
 std::optional<std::int32_t> parseInt32(std::string_view s);
 
 // The run time's message for a failed conversion: "abc" is an invalid integer.
 std::string invalidIntegerMessage(std::string_view s);
-
-// Appends one code point as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
 
 // 8-bit text of the Windows code page 1252 as UTF-8.
 std::string cp1252ToUtf8(std::string_view s);

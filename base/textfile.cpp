@@ -30,13 +30,9 @@ std::string lineNotice(std::string_view file, std::size_t lineNumber, std::strin
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t e = findLineEnd(text); e != std::string_view::npos; e = findLineEnd(text, start)) {
-        lines.push_back(text.substr(start, e - start));
-        start = e + lineEndLength(text, e);
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
+    LineSplitter splitter(text);
+    while (const auto line = splitter.next())
+        lines.push_back(line->text);
     return lines;
 }
 

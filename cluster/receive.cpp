@@ -1,31 +1,18 @@
 #include "cluster/receive.h"
 
-#include <algorithm>
 #include <array>
 
 #include "base/text.h"
 #include "cluster/routing.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr std::size_t kSpotLineMax = 120;
 constexpr std::size_t kBulletinValueMax = 10;
 
-constexpr std::array<std::string_view, 4> kHeads = {"DX de", "To AL", "WWV d", "WCY d"};
-
-bool containsNoCase(std::string_view text, std::string_view upperNeedle)
-{
-    auto same = [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; };
-    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(), same) != text.end();
-}
-
-// A show command typed by the user comes back through the local echo.
-bool holdsShowCommand(std::string_view text)
-{
-    return containsNoCase(text, "SH/") || containsNoCase(text, "SHO/") || containsNoCase(text, "SHOW/");
-}
+constexpr std::array<std::string_view, 4> kHeads = {kSpotHead, "To AL", "WWV d", "WCY d"};
 
 std::string withoutCr(std::string_view s)
 {
@@ -93,7 +80,7 @@ ClusterSpot cutSpot(std::string_view line)
     spot.freqText = std::string(trimmedView(copyRange(line, 17, 8)));
     spot.call = std::string(trimmedView(copyRange(line, 27, 11)));
 
-    std::string_view comment = trimmedView(copyRange(line, 40, 30));
+    std::string_view comment = trimmedView(spotComment(line));
     spot.comment.reserve(comment.size() + 1);
     spot.comment += ' ';
     spot.comment += comment;
@@ -105,10 +92,7 @@ ClusterSpot cutSpot(std::string_view line)
             c = ' ';
     }
 
-    // Only a failed conversion is caught here: it leaves the spot without a band.
-    std::string_view freq = spot.freqText;
-    if (std::size_t dot = freq.find('.'); dot != std::string_view::npos)
-        spot.kHz = parseInt32(freq.substr(0, dot)).value_or(0);
+    spot.kHz = kHzOf(spot.freqText);
     return spot;
 }
 
@@ -128,6 +112,9 @@ LineKind lineKindOf(std::string_view line)
 
 void ClusterReceiver::receive(std::string_view received)
 {
+    // The TEST page's line is logged before every read (and echo), as an
+    // empty line when there is none. Deliberate: the log view marks each
+    // read with it, and users reading their logs count on that line.
     views_.addMemoProto(testLine_);
     if (received.empty() && testLine_.empty())
         return;
@@ -174,24 +161,18 @@ void ClusterReceiver::handleLines(std::string_view text)
         inChunk = false;
     };
 
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = findLineEnd(text, i);
-        if (e == std::string_view::npos)
-            e = text.size();  // unterminated text handled at once
-        const LineKind kind = lineKindOf(text.substr(i, e - i));
+    LineSplitter lines(text);
+    while (const auto line = lines.next()) {
+        const LineKind kind = lineKindOf(line->text);
         const bool ownChunk = kind == LineKind::Announcement || kind == LineKind::Wwv || kind == LineKind::Wcy;
         if (inChunk && (kind != chunkKind || ownChunk))
             flush();
         if (!inChunk) {
             inChunk = true;
-            chunkBegin = i;
+            chunkBegin = line->at;
             chunkKind = kind;
         }
-        chunkEnd = e;
-        if (e == text.size())
-            break;
-        i = e + lineEndLength(text, e);
+        chunkEnd = line->at + line->text.size();
     }
     flush();
 }
@@ -207,22 +188,17 @@ void ClusterReceiver::handleChunk(std::string_view chunk, LineKind kind)
 void ClusterReceiver::handleSpotChunk(std::string_view chunk)
 {
     ClusterSpot last;
-    std::size_t i = 0;
-    for (;;) {
-        const std::string_view rest = chunk.substr(i);
-        const std::size_t e = findLineEnd(rest);
+    LineSplitter lines(chunk);
+    while (const auto line = lines.next()) {
         // The trace names the line about to be cut, not the rest of the
         // chunk: a long read would otherwise log the square of its length.
-        views_.addMemoProtoJoined({"REPEAT: ", rest.substr(0, e)});
-        ClusterSpot spot = cutSpot(rest.substr(0, e));
+        views_.addMemoProtoJoined({"REPEAT: ", line->text});
+        ClusterSpot spot = cutSpot(line->text);
         views_.appendJoined(ViewId::MemoDX, {spot.line});
         RouteGuards guards;
         router_.routePattern(spot, guards);
         router_.routeBand(spot);
         last = std::move(spot);
-        if (e == std::string_view::npos)
-            break;
-        i += e + lineEndLength(rest, e);
     }
     router_.spotSound(last);
 }
@@ -231,10 +207,7 @@ void ClusterReceiver::handleOtherChunk(std::string_view chunk, LineKind kind)
 {
     // No spot line was cut: the DX view gets the empty last line first.
     views_.appendUncapped(ViewId::MemoDX, std::string());
-    if (!infoCapture_ && holdsShowCommand(chunk))
-        infoCapture_ = true;
-    if (infoCapture_ && !trimmedView(chunk).empty())
-        views_.append(ViewId::MemoInfo, std::string(trimmedRightView(chunk)));
+    captureInfo(views_, infoCapture_, chunk);
 
     std::string text = kind == LineKind::Other ? std::string(chunk) : withoutCr(chunk);
     switch (kind) {

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "spots/bands.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
@@ -99,10 +100,9 @@ void ClusterRouter::routePattern(const ClusterSpot& spot, RouteGuards& guards)
         return;
     const PreparedComment comment(spot.comment);
     const RouteTargets targets{views_, alerts_, alerter_, refs_};
-    // By index, so that no iterator into the list is held while an alert
-    // sound is handed to the player.
-    for (std::size_t i = 0; i < rules_.size(); ++i) {
-        const PatternRule& rule = rules_[i];
+    // The list cannot change during the walk: the sound player only takes
+    // the request, and no handler runs inside another.
+    for (const PatternRule& rule : rules_) {
         if (!matchRule(views_, rule, comment))
             continue;
         if (const Category* c = findCategory(rule.category))
@@ -120,7 +120,7 @@ void ClusterRouter::routeBand(const ClusterSpot& spot)
 
 void ClusterRouter::spotSound(const ClusterSpot& last)
 {
-    if (startsWith(last.line, "DX de") && alerts_.dx && !alerter_.muteAll())
+    if (startsWith(last.line, kSpotHead) && alerts_.dx && !alerter_.muteAll())
         alerter_.play(kSoundDx, false);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/percent.h"
 #include "base/text.h"
+#include "base/utf8.h"
 #include "config/settings.h"
 #include "window/views.h"
 
@@ -26,32 +28,10 @@ struct Char {
 
 Char decodeAt(std::string_view s, std::size_t i)
 {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 < 0x80)
-        return {i, 1, b0};
-    if ((b0 & 0xE0) == 0xC0) {
-        n = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return {i, 1, b0};
-    }
-    if (i + n > s.size())
-        return {i, 1, b0};
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return {i, 1, b0};
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {i, 1, b0};
-    return {i, n, cp};
+    const Utf8Char c = decodeUtf8(s, i);
+    if (c.size == 0)
+        return {i, 1, static_cast<unsigned char>(s[i])};
+    return {i, c.size, c.cp};
 }
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -314,26 +294,7 @@ LookupAction openSotaMap(const LookupSettings& s)
     return a;
 }
 
-std::string percentEncoded(std::string_view value)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string utf8 = wireToUtf8(value);
-    std::string out;
-    out.reserve(utf8.size());
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
+std::string percentEncoded(std::string_view value) { return percentEncodedValue(wireToUtf8(value)); }
 
 bool isWebAddress(std::string_view address)
 {
@@ -346,23 +307,15 @@ bool isWebAddress(std::string_view address)
 
 std::string addressSafe(std::string_view address)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(address.size());
-    auto encode = [&out](unsigned char c) {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 0x0F];
-    };
     for (std::size_t i = 0; i < address.size(); ++i) {
         const auto c = static_cast<unsigned char>(address[i]);
         if (c <= ' ' || c == 0x7F) {
-            encode(c);
-        } else if (c == 0xC2 && i + 1 < address.size() && static_cast<unsigned char>(address[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(address[i + 1]) <= 0x9F) {
-            // A C1 control in its UTF-8 form.
-            encode(c);
-            encode(static_cast<unsigned char>(address[++i]));
+            appendPercentEscape(out, c);
+        } else if (isUtf8C1ControlAt(address, i)) {
+            appendPercentEscape(out, c);
+            appendPercentEscape(out, static_cast<unsigned char>(address[++i]));
         } else {
             out += address[i];
         }
@@ -378,11 +331,8 @@ std::string_view commandSafe(std::string_view text)
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 32 || c == 0x7F)
             return text.substr(0, i);
-        if (c == 0xC2 && i + 1 < text.size()) {
-            const auto d = static_cast<unsigned char>(text[i + 1]);
-            if (d >= 0x80 && d <= 0x9F)
-                return text.substr(0, i);
-        }
+        if (isUtf8C1ControlAt(text, i))
+            return text.substr(0, i);
     }
     return text;
 }

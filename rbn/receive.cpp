@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "base/utf8.h"
 #include "spots/bands.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr std::size_t kSpotLineMax = 120;
 constexpr std::size_t kCallMax = 11;
-constexpr std::string_view kSpotHead = "DX de";
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) < 33; }
 
@@ -26,43 +26,11 @@ std::string_view nextWord(std::string_view s, std::size_t& i)
     return s.substr(begin, i - begin);
 }
 
-bool containsNoCase(std::string_view text, std::string_view upperNeedle)
-{
-    auto same = [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; };
-    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(), same) != text.end();
-}
-
-bool holdsShowCommand(std::string_view text)
-{
-    return containsNoCase(text, "SH/") || containsNoCase(text, "SHO/") || containsNoCase(text, "SHOW/");
-}
-
 // Unterminated text worth waiting for: what is, or may still grow into, a
 // spot line. Other unterminated text (a prompt) is shown at once.
 bool mayBecomeSpotLine(std::string_view text)
 {
     return text.size() >= kSpotHead.size() ? startsWith(text, kSpotHead) : startsWith(kSpotHead, text);
-}
-
-// How many bytes at the end of text begin a UTF-8 character whose rest has
-// not arrived: a lead byte followed by fewer continuation bytes than it
-// announces. Shown alone they would read as Windows-1252.
-std::size_t incompleteUtf8Tail(std::string_view text)
-{
-    for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
-        const auto c = static_cast<unsigned char>(text[text.size() - n]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        std::size_t length = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4;
-        return length > n ? n : 0;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -83,9 +51,7 @@ RbnSpot cutRbnSpot(std::string_view line)
     spot.freqText = std::string(nextWord(line, i));
     spot.call = std::string(cut(nextWord(line, i), kCallMax));
 
-    std::string_view freq = spot.freqText;
-    if (std::size_t dot = freq.find('.'); dot != std::string_view::npos)
-        spot.kHz = parseInt32(freq.substr(0, dot)).value_or(0);
+    spot.kHz = kHzOf(spot.freqText);
     return spot;
 }
 
@@ -113,14 +79,9 @@ void RbnReceiver::receive(std::string_view received)
     const std::int32_t limit = settings_.rbndxflood;
     std::int64_t count = 0;
     bool inSpotRun = false;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = findLineEnd(text, i);
-        const bool ended = e != std::string_view::npos;
-        if (!ended)
-            e = text.size();
-        const std::string_view line = text.substr(i, e - i);
-        if (startsWith(line, kSpotHead)) {
+    LineSplitter lines(text);
+    while (const auto line = lines.next()) {
+        if (startsWith(line->text, kSpotHead)) {
             inSpotRun = true;
             if (++count > limit) {
                 const std::string exit = "*** EXIT @ " + std::to_string(count) + " lines";
@@ -128,18 +89,16 @@ void RbnReceiver::receive(std::string_view received)
                 views_.addMemoProto(exit);
                 return;
             }
-            spotLine(line);
+            spotLine(line->text);
         } else {
             if (inSpotRun)
                 spotCue();
             inSpotRun = false;
             // Unterminated text the assembler does not keep (past its bound)
             // is handled as a whole line.
-            otherLine(line, i == 0 ? handed : 0, i == 0 ? held : 0, ended || !lines_.pendingShown());
+            const bool first = line->at == 0;
+            otherLine(line->text, first ? handed : 0, first ? held : 0, line->ended() || !lines_.pendingShown());
         }
-        if (!ended)
-            break;
-        i = e + lineEndLength(text, e);
     }
     if (inSpotRun)
         spotCue();
@@ -186,10 +145,7 @@ void RbnReceiver::otherLine(std::string_view line, std::size_t handed, std::size
 
     if (!whole)
         return;
-    if (holdsShowCommand(line))
-        rbnInfoCapture_ = true;
-    if (rbnInfoCapture_ && !trimmedView(line).empty())
-        views_.append(ViewId::MemoInfo, std::string(trimmedRightView(line)));
+    captureInfo(views_, rbnInfoCapture_, line);
 }
 
 void RbnReceiver::spotCue()

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "base/textfile.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
@@ -36,7 +37,7 @@ std::string findReference(std::string_view t)
 
 void References::addIOTAinfo(std::string_view line)
 {
-    std::string t = removechars(" " + upperCased(copyRange(line, 40, 30)));
+    std::string t = removechars(" " + upperCased(spotComment(line)));
     std::string ref = findReference(t);
     if (ref.empty())
         return;

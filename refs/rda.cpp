@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "base/textfile.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
@@ -11,7 +12,7 @@ namespace {
 // comment has it (so a hyphen in a call before it is not taken).
 std::string findReference(std::string_view line)
 {
-    std::string comment = upperCased(copyRange(line, 40, 30));
+    std::string comment = upperCased(spotComment(line));
     std::string_view t = comment;
     if (std::size_t r = pos("RDA", t))
         t.remove_prefix(r - 1);

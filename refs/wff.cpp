@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "base/textfile.h"
+#include "spots/spotline.h"
 
 namespace korvane {
 
@@ -13,7 +14,7 @@ bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 // each stage; returns the reference, or empty when the comment has no "FF-".
 std::string normaliseAndCut(ViewModel& views, std::string_view line)
 {
-    std::string t = " " + removechars(upperCased(copyRange(line, 40, 30)));
+    std::string t = " " + removechars(upperCased(spotComment(line)));
     views.addMemoProto("1)" + t);
 
     // 'WFF-DLFF-0001' and 'WFF DLFF-0001': the award's own name goes, the

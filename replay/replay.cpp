@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <CLI/CLI.hpp>
+
 #include "base/text.h"
 #include "replay/json.h"
 
@@ -10,81 +12,72 @@ namespace korvane {
 std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& args, std::string& error)
 {
     ReplayOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--dir") {
-            if (!value(o.dir))
-                return std::nullopt;
-        } else if (a == "--cluster") {
-            if (!value(v))
-                return std::nullopt;
-            o.clusterFile = v;
-        } else if (a == "--rbn") {
-            if (!value(v))
-                return std::nullopt;
-            o.rbnFile = v;
-        } else if (a == "--sota") {
-            if (!value(v))
-                return std::nullopt;
-            o.sotaFiles.push_back(v);
-        } else if (a == "--gma") {
-            if (!value(v))
-                return std::nullopt;
-            o.gmaFiles.push_back(v);
-        } else if (a == "--chunk-bytes") {
-            if (!value(v))
-                return std::nullopt;
-            std::size_t n = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || p != v.data() + v.size() || n == 0) {
-                error = "--chunk-bytes takes a whole number above 0";
-                return std::nullopt;
-            }
-            o.chunkBytes = n;
-        } else if (a == "--mute-all") {
-            o.muteAll = true;
-        } else if (a == "--mute-rbn") {
-            o.muteRbn = true;
-        } else if (a == "--double-click") {
-            if (!value(v))
-                return std::nullopt;
-            const auto click = lookups::parseClickOption(v);
-            if (!click) {
-                error = "--double-click takes VIEW:LINE:COLUMN (a view's name, line and column from 1): " + v;
-                return std::nullopt;
-            }
-            o.interactions.push_back({ReplayInteraction::Kind::DoubleClick, *click, {}});
-        } else if (a == "--menu") {
-            if (!value(v))
-                return std::nullopt;
-            if (v != "SOTAmap") {
-                error = "--menu takes SOTAmap: " + v;
-                return std::nullopt;
-            }
-            o.interactions.push_back({ReplayInteraction::Kind::Menu, {}, v});
-        } else if (a == "--connected") {
-            if (!value(v))
-                return std::nullopt;
-            if (v == "cluster") {
-                o.clusterConnected = true;
-            } else if (v == "rbn") {
-                o.rbnConnected = true;
-            } else {
-                error = "--connected takes cluster or rbn: " + v;
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown argument: " + a;
+    std::string cluster;
+    std::string rbn;
+    std::vector<std::string> chunkBytes;
+    std::vector<std::string> clicks;
+    std::vector<std::string> menus;
+    std::vector<std::string> connected;
+    CLI::App app;
+    app.set_help_flag();  // the program answers --help with its own usage text
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app.add_option("--dir", o.dir)->multi_option_policy(last);
+    CLI::Option* clusterOption = app.add_option("--cluster", cluster)->multi_option_policy(last);
+    CLI::Option* rbnOption = app.add_option("--rbn", rbn)->multi_option_policy(last);
+    // Options given again add a value each; each takes one value.
+    app.add_option("--sota", o.sotaFiles)->allow_extra_args(false);
+    app.add_option("--gma", o.gmaFiles)->allow_extra_args(false);
+    app.add_option("--chunk-bytes", chunkBytes)->allow_extra_args(false);
+    app.add_flag("--mute-all", o.muteAll);
+    app.add_flag("--mute-rbn", o.muteRbn);
+    CLI::Option* clickOption = app.add_option("--double-click", clicks)->allow_extra_args(false);
+    CLI::Option* menuOption = app.add_option("--menu", menus)->allow_extra_args(false);
+    app.add_option("--connected", connected)->allow_extra_args(false);
+    try {
+        // CLI11 takes the arguments in reverse, as main's argv would give them.
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+
+    if (clusterOption->count() > 0)
+        o.clusterFile = cluster;
+    if (rbnOption->count() > 0)
+        o.rbnFile = rbn;
+    for (const std::string& n : chunkBytes) {
+        const char* end = n.data() + n.size();
+        const auto [p, ec] = std::from_chars(n.data(), end, o.chunkBytes);
+        if (ec != std::errc() || p != end || o.chunkBytes == 0) {
+            error = "--chunk-bytes takes a whole number above 0";
             return std::nullopt;
+        }
+    }
+    for (const std::string& c : connected) {
+        if (c != "cluster" && c != "rbn") {
+            error = "--connected takes cluster or rbn: " + c;
+            return std::nullopt;
+        }
+        (c == "cluster" ? o.clusterConnected : o.rbnConnected) = true;
+    }
+    // Double clicks and menu choices keep their order on the command line.
+    auto click = clicks.begin();
+    auto menu = menus.begin();
+    for (const CLI::Option* option : app.parse_order()) {
+        if (option == clickOption) {
+            const auto c = lookups::parseClickOption(*click);
+            if (!c) {
+                error = "--double-click takes VIEW:LINE:COLUMN (a view's name, line and column from 1): " + *click;
+                return std::nullopt;
+            }
+            o.interactions.push_back({ReplayInteraction::Kind::DoubleClick, *c, {}});
+            ++click;
+        } else if (option == menuOption) {
+            if (*menu != "SOTAmap") {
+                error = "--menu takes SOTAmap: " + *menu;
+                return std::nullopt;
+            }
+            o.interactions.push_back({ReplayInteraction::Kind::Menu, {}, *menu++});
         }
     }
     return o;
@@ -109,14 +102,9 @@ std::vector<std::string> cutIntoReads(const std::string& data, std::size_t chunk
             reads.push_back(data.substr(i, chunkBytes));
         return reads;
     }
-    std::size_t start = 0;
-    for (std::size_t e = findLineEnd(data); e != std::string::npos; e = findLineEnd(data, start)) {
-        const std::size_t end = e + lineEndLength(data, e);
-        reads.push_back(data.substr(start, end - start));
-        start = end;
-    }
-    if (start < data.size())
-        reads.push_back(data.substr(start));
+    LineSplitter lines(data);
+    while (const auto line = lines.next())
+        reads.push_back(data.substr(line->at, line->next - line->at));
     return reads;
 }
 
@@ -216,31 +204,18 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
 
 namespace {
 
-void appendStringArray(std::string& out, const auto& items)
+ReplayJson textArray(const auto& items)
 {
-    out += '[';
-    bool first = true;
-    for (const auto& s : items) {
-        if (!first)
-            out += ", ";
-        first = false;
-        appendJsonString(out, s);
-    }
-    out += ']';
+    ReplayJson a = ReplayJson::array();
+    for (const auto& s : items)
+        a.push_back(jsonText(s));
+    return a;
 }
 
-void appendPage(std::string& out, const ViewModel& views, PageIndex p, bool& first)
+ReplayJson page(const ViewModel& views, PageIndex p)
 {
-    if (!first)
-        out += ",\n    ";
-    first = false;
-    out += "{\"page\": ";
-    appendJsonString(out, pageName(p));
-    out += ", \"caption\": ";
-    appendJsonString(out, views.caption(p));
-    out += ", \"visible\": ";
-    out += views.pageVisible(p) ? "true" : "false";
-    out += '}';
+    return {
+        {"page", jsonText(pageName(p))}, {"caption", jsonText(views.caption(p))}, {"visible", views.pageVisible(p)}};
 }
 
 }  // namespace
@@ -249,69 +224,37 @@ std::string replayJson(const Replay& replay)
 {
     const ServerBar& bar = replay.client.serverBar();
     const ViewModel& views = replay.client.views();
-    std::string out = "{\n  \"caption\": ";
-    appendJsonString(out, bar.windowCaption);
+    ReplayJson doc;
+    doc["caption"] = jsonText(bar.windowCaption);
 
-    out += ",\n  \"pages\": [\n    ";
-    bool first = true;
+    // Each group page is followed by the pages of its views.
+    ReplayJson pages = ReplayJson::array();
     for (PageIndex p : mainPages()) {
-        appendPage(out, views, p, first);
+        pages.push_back(page(views, p));
         if (p >= kGroupPageBase && p < kTestPage) {
             const Group g = static_cast<Group>(p - kGroupPageBase + 1);
             for (const auto& v : viewCatalogue())
                 if (v.group == g)
-                    appendPage(out, views, pageOf(v.id), first);
+                    pages.push_back(page(views, pageOf(v.id)));
         }
     }
-    out += "\n  ]";
+    doc["pages"] = std::move(pages);
 
-    out += ",\n  \"views\": {";
-    first = true;
-    for (const auto& v : viewCatalogue()) {
-        out += first ? "\n    " : ",\n    ";
-        first = false;
-        appendJsonString(out, v.name);
-        out += ": ";
-        appendStringArray(out, views.view(v.id).lines());
-    }
-    out += "\n  }";
+    ReplayJson lines = ReplayJson::object();
+    for (const auto& v : viewCatalogue())
+        lines[std::string(v.name)] = textArray(views.view(v.id).lines());
+    doc["views"] = std::move(lines);
 
-    out += ",\n  \"labels\": {\"Label1\": ";
-    appendJsonString(out, bar.wcyLine1);
-    out += ", \"Label2\": ";
-    appendJsonString(out, bar.wcyLine2);
-    out += ", \"Panel1\": ";
-    out += bar.wcyShown ? "true" : "false";
-    out += "}";
-
-    out += ",\n  \"hosts\": ";
-    appendStringArray(out, bar.hosts);
-
-    out += ",\n  \"sounds\": [";
-    first = true;
-    for (const auto& r : replay.sound.requests) {
-        out += first ? "\n    " : ",\n    ";
-        first = false;
-        out += "{\"file\": ";
-        appendJsonString(out, r.file);
-        out += ", \"wait\": ";
-        out += r.wait ? "true" : "false";
-        out += '}';
-    }
-    out += replay.sound.requests.empty() ? "]" : "\n  ]";
-
-    out += ",\n  \"sent\": {\"cluster\": ";
-    appendStringArray(out, replay.cluster.sent);
-    out += ", \"rbn\": ";
-    appendStringArray(out, replay.rbn.sent);
-    out += "}";
-
-    out += ",\n  \"opened\": ";
-    appendStringArray(out, replay.opener.opened);
-    out += ",\n  \"errors\": ";
-    appendStringArray(out, replay.errors.messages);
-    out += "\n}\n";
-    return out;
+    doc["labels"] = {{"Label1", jsonText(bar.wcyLine1)}, {"Label2", jsonText(bar.wcyLine2)}, {"Panel1", bar.wcyShown}};
+    doc["hosts"] = textArray(bar.hosts);
+    ReplayJson sounds = ReplayJson::array();
+    for (const auto& r : replay.sound.requests)
+        sounds.push_back({{"file", jsonText(r.file)}, {"wait", r.wait}});
+    doc["sounds"] = std::move(sounds);
+    doc["sent"] = {{"cluster", textArray(replay.cluster.sent)}, {"rbn", textArray(replay.rbn.sent)}};
+    doc["opened"] = textArray(replay.opener.opened);
+    doc["errors"] = textArray(replay.errors.messages);
+    return layoutReplayJson(doc, {"pages", "views", "sounds"});
 }
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace korvane {
 
@@ -72,22 +73,20 @@ bool holdsLineEnd(std::string_view text)
     return found != 0;
 }
 
-// The longest UTF-8 sequence: bytes of received text past a bound plus this
-// cannot change how the bytes before the bound read.
-constexpr std::size_t kMaxSequenceBytes = 4;
-
 // Text as a view holds it: UTF-8, at most `room` bytes, cut at a character
 // boundary. Received bytes far past the bound are let go before the
 // conversion, which keeps a megabyte read cheap.
 void fitEntry(std::string& text, std::size_t room)
 {
-    if (text.size() > room + kMaxSequenceBytes)
-        text.resize(room + kMaxSequenceBytes);
+    // Bytes past the bound plus the longest sequence cannot change how the
+    // bytes before the bound read.
+    if (text.size() > room + kMaxUtf8Bytes)
+        text.resize(room + kMaxUtf8Bytes);
     ensureUtf8(text);
     if (text.size() <= room)
         return;
     std::size_t end = room;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end > 0 && isUtf8Continuation(static_cast<unsigned char>(text[end])))
         --end;
     text.resize(end);
 }
@@ -349,6 +348,9 @@ void ViewModel::entered(EnterTarget target)
         } else {
             showCommandLine(false);
             commandToCluster_ = false;
+            // The literal line "FALSE" in the RBN view on entering a band
+            // page is deliberate: users' saved views and the files they keep
+            // of them hold it, and tools reading those rely on it.
             addMemoRBNAll("FALSE");
         }
         return;

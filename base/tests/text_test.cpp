@@ -83,6 +83,29 @@ TEST(LineEnds, CrLfCrAndLfAreOneLineEndEach)
     EXPECT_EQ(split, lines);
 }
 
+TEST(LineSplitter, GivesEachLineWithItsPlaceAndWhetherItEnded)
+{
+    struct Seen {
+        std::string text;
+        std::size_t at;
+        std::size_t next;
+        bool ended;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto split = [](std::string_view s) {
+        std::vector<Seen> seen;
+        LineSplitter lines(s);
+        while (const auto line = lines.next())
+            seen.push_back({std::string(line->text), line->at, line->next, line->ended()});
+        return seen;
+    };
+    EXPECT_EQ(split("a\r\nbc\r\rd"),
+              (std::vector<Seen>{{"a", 0, 3, true}, {"bc", 3, 6, true}, {"", 6, 7, true}, {"d", 7, 8, false}}));
+    EXPECT_EQ(split("a\n"), (std::vector<Seen>{{"a", 0, 2, true}}));
+    EXPECT_EQ(split("\r\n"), (std::vector<Seen>{{"", 0, 2, true}}));
+    EXPECT_TRUE(split("").empty());
+}
+
 TEST(WireText, InPlaceGivesWhatTheCopyGives)
 {
     const std::string cases[] = {
