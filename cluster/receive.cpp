@@ -59,9 +59,9 @@ void ClusterReceiver::readWcyBulletin(std::string_view bulletin)
     views_.addMemoProto(k + "|" + a + "|" + sfi + "|" + au);
 
     // Labels hold UTF-8, as views do.
-    bar_.wcyLine1 = wireToUtf8("wcy " + hour + "z:  k=" + k + "  a=" + a);
-    bar_.wcyLine2 = wireToUtf8(lowerCased("sfi=" + sfi + "   au=" + au));
-    bar_.wcyShown = true;
+    wcy_.line1 = wireToUtf8("wcy " + hour + "z:  k=" + k + "  a=" + a);
+    wcy_.line2 = wireToUtf8(lowerCased("sfi=" + sfi + "   au=" + au));
+    wcy_.shown = true;
 }
 
 bool mayBecomeHeadLine(std::string_view text)

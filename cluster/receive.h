@@ -8,7 +8,6 @@
 #include "base/lineassembler.h"
 #include "base/text.h"
 #include "telnet/link.h"
-#include "window/serverbar.h"
 #include "window/views.h"
 
 namespace korvane {
@@ -38,11 +37,19 @@ LineKind lineKindOf(std::string_view line);
 // "WCY d"): such text waits for the next read.
 bool mayBecomeHeadLine(std::string_view text);
 
+// Where the figures of the last WCY bulletin go: the two labels of the
+// server bar and whether they are shown.
+struct WcyLabels {
+    std::string& line1;
+    std::string& line2;
+    bool& shown;
+};
+
 // The receive side of the cluster connection.
 class ClusterReceiver : public LinkReceiver {
 public:
-    ClusterReceiver(ViewModel& views, ClusterRouter& router, ServerBar& bar)
-        : views_(views), router_(router), bar_(bar), lines_(mayBecomeHeadLine)
+    ClusterReceiver(ViewModel& views, ClusterRouter& router, WcyLabels wcy)
+        : views_(views), router_(router), wcy_(wcy), lines_(mayBecomeHeadLine)
     {
     }
 
@@ -84,7 +91,7 @@ private:
 
     ViewModel& views_;
     ClusterRouter& router_;
-    ServerBar& bar_;
+    WcyLabels wcy_;
     LineAssembler lines_;
     std::string testLine_;
     bool infoCapture_ = false;

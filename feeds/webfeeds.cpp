@@ -5,17 +5,17 @@
 
 namespace korvane {
 
-WebFeeds::WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, const MainSettings& settings,
+WebFeeds::WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, FeedAddresses addresses,
                    HttpClient& http, const WallClock& clock)
-    : views_(views), settings_(settings), http_(http), clock_(clock), effects_(views, alerter),
+    : views_(views), addresses_(addresses), http_(http), clock_(clock), effects_(views, alerter),
       sota_(Feed::Sota, alerts, effects_), gma_(Feed::Gma, alerts, effects_)
 {
 }
 
 std::string WebFeeds::address(Feed feed) const
 {
-    return feed == Feed::Sota ? sotaPollAddress(settings_.sotaurl, settings_.sotaapi)
-                              : gmaPollAddress(settings_.gmaurl);
+    return feed == Feed::Sota ? sotaPollAddress(addresses_.sotaUrl, addresses_.sotaApi)
+                              : gmaPollAddress(addresses_.gmaUrl);
 }
 
 bool WebFeeds::poll(Feed feed, std::function<void()> then)

@@ -6,7 +6,6 @@
 #include "alerts/alerter.h"
 #include "base/ports.h"
 #include "config/alertcfg.h"
-#include "config/settings.h"
 #include "feeds/feedpoller.h"
 #include "window/views.h"
 
@@ -16,13 +15,21 @@ namespace korvane {
 // poll (Timer2). A poll sends one GET and finishes when its answer comes; a
 // tick while that feed's answer is still awaited is skipped, so one request
 // per feed is out at a time. The window never waits for an answer.
+// The settings the feeds poll: sotaurl=, sotaapi= and gmaurl=, read at each
+// poll (the values live in the main settings).
+struct FeedAddresses {
+    const std::string& sotaUrl;
+    const std::string& sotaApi;
+    const std::string& gmaUrl;
+};
+
 class WebFeeds {
 public:
-    // The addresses are read from settings at each poll, the alert switches
-    // and rules from alerts at each answer. Each answer sets the feed tab's
-    // tool tip (pollToolTip) with the time of clock.
-    WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, const MainSettings& settings,
-             HttpClient& http, const WallClock& clock);
+    // The addresses are read at each poll, the alert switches and rules from
+    // alerts at each answer. Each answer sets the feed tab's tool tip
+    // (pollToolTip) with the time of clock.
+    WebFeeds(ViewModel& views, Alerter& alerter, const AlertConfig& alerts, FeedAddresses addresses, HttpClient& http,
+             const WallClock& clock);
     WebFeeds(const WebFeeds&) = delete;
     WebFeeds& operator=(const WebFeeds&) = delete;
 
@@ -50,7 +57,7 @@ private:
     bool poll(Feed feed, std::function<void()> then = {});
 
     ViewModel& views_;
-    const MainSettings& settings_;
+    FeedAddresses addresses_;
     HttpClient& http_;
     const WallClock& clock_;
     WindowFeedEffects effects_;

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::ViewModel views;
     constexpr std::int32_t kCap = 4;
     views.setCap(kCap);
-    korvane::References refs(views, files, errors, settings);
+    korvane::References refs(views, files, errors, settings.iotafile);
 
     // At most two lines of the data file (an RDA entry shows its section's
     // heading too), each byte at most three UTF-8 bytes, with the frame and

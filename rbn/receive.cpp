@@ -55,9 +55,9 @@ RbnSpot cutRbnSpot(std::string_view line)
     return spot;
 }
 
-RbnReceiver::RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig,
+RbnReceiver::RbnReceiver(ViewModel& views, const std::int32_t& floodLimit, const AlertConfig& alertConfig,
                          Alerter& alerter)
-    : views_(views), settings_(settings), alertConfig_(alertConfig), alerter_(alerter),
+    : views_(views), floodLimit_(floodLimit), alertConfig_(alertConfig), alerter_(alerter),
       lines_(mayBecomeSpotLine, LineAssembler::ShownTail::Remember)
 {
 }
@@ -76,7 +76,7 @@ void RbnReceiver::receive(std::string_view received)
     const std::size_t handed = lines_.shownBefore();
     const std::size_t held = handed > 0 ? heldBack_ : 0;
     heldBack_ = 0;
-    const std::int32_t limit = settings_.rbndxflood;
+    const std::int32_t limit = floodLimit_;
     std::int64_t count = 0;
     bool inSpotRun = false;
     LineSplitter lines(text);

@@ -8,7 +8,6 @@
 #include "alerts/alerter.h"
 #include "base/lineassembler.h"
 #include "config/alertcfg.h"
-#include "config/settings.h"
 #include "telnet/link.h"
 #include "window/views.h"
 
@@ -34,7 +33,8 @@ RbnSpot cutRbnSpot(std::string_view line);
 // into MemoInfo and the RBN spot cue.
 class RbnReceiver : public LinkReceiver {
 public:
-    RbnReceiver(ViewModel& views, const MainSettings& settings, const AlertConfig& alertConfig, Alerter& alerter);
+    // floodLimit is the rbndxflood= setting, read at each read.
+    RbnReceiver(ViewModel& views, const std::int32_t& floodLimit, const AlertConfig& alertConfig, Alerter& alerter);
 
     // One data-received event with the bytes of that read.
     void receive(std::string_view received) override;
@@ -63,7 +63,7 @@ private:
     void spotCue();
 
     ViewModel& views_;
-    const MainSettings& settings_;
+    const std::int32_t& floodLimit_;
     const AlertConfig& alertConfig_;
     Alerter& alerter_;
     LineAssembler lines_;

@@ -48,9 +48,9 @@ void References::addIOTAinfo(std::string_view line)
 
     // A missing IOTA file is only a log line: the spot stays without its
     // reference line.
-    const auto* lines = dataLines("files/" + settings_.iotafile);
+    const auto* lines = dataLines("files/" + iotaFile_);
     if (!lines) {
-        views_.addMemoProto("FILE NOT FOUND " + settings_.iotafile);
+        views_.addMemoProto("FILE NOT FOUND " + iotaFile_);
         return;
     }
     for (std::string_view l : *lines) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/ports.h"
-#include "config/settings.h"
 #include "window/views.h"
 
 namespace korvane {
@@ -19,8 +18,9 @@ namespace korvane {
 // edited while the program runs is seen at the next spot.
 class References {
 public:
-    References(ViewModel& views, Files& files, ErrorReport& errors, const MainSettings& settings)
-        : views_(views), files_(files), errors_(errors), settings_(settings)
+    // iotaFile is the iotafile= setting (a file under files/), read at each spot.
+    References(ViewModel& views, Files& files, ErrorReport& errors, const std::string& iotaFile)
+        : views_(views), files_(files), errors_(errors), iotaFile_(iotaFile)
     {
     }
 
@@ -49,7 +49,7 @@ private:
     ViewModel& views_;
     Files& files_;
     ErrorReport& errors_;
-    const MainSettings& settings_;
+    const std::string& iotaFile_;
 };
 
 }  // namespace korvane

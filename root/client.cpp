@@ -13,10 +13,12 @@ namespace korvane {
 Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock* wallClock)
     : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
       http_(*this, ports.http), sound_(*this, ports.sound), alerter_(sound_, views_, alertConfig_),
-      references_(views_, ports.files, ports.errors, settings_),
+      references_(views_, ports.files, ports.errors, settings_.iotafile),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
-      clusterReceiver_(views_, clusterRouter_, bar_), rbnReceiver_(views_, settings_, alertConfig_, alerter_),
-      webFeeds_(views_, alerter_, alertConfig_, settings_, http_, wallClock_),
+      clusterReceiver_(views_, clusterRouter_, {bar_.wcyLine1, bar_.wcyLine2, bar_.wcyShown}),
+      rbnReceiver_(views_, settings_.rbndxflood, alertConfig_, alerter_),
+      webFeeds_(views_, alerter_, alertConfig_, {settings_.sotaurl, settings_.sotaapi, settings_.gmaurl}, http_,
+                wallClock_),
       cluster_({ports.cluster, bar_.dxc, ports.files, views_, sound_, clusterReceiver_,
                 // Status lines grow the DX view past its cap until the next capped append trims it.
                 [this](std::string line) { views_.appendUncapped(ViewId::MemoDX, std::move(line)); },

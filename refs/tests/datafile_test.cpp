@@ -81,7 +81,7 @@ const DataCase kCases[] = {
 
 class DataFileTest : public ::testing::TestWithParam<DataCase> {
 protected:
-    DataFileTest() : refs(views, files, errors, settings)
+    DataFileTest() : refs(views, files, errors, settings.iotafile)
     {
         views.setCap(1000);
         settings.iotafile = "iota.csv";
