@@ -121,11 +121,29 @@ std::optional<std::int32_t> parseInt32(std::string_view s)
     return value;
 }
 
+std::string quoted(std::string_view text)
+{
+    std::string q = "\"";
+    q += text;
+    q += '"';
+    return q;
+}
+
+std::string joinedWords(std::span<const std::string_view> words)
+{
+    std::string list;
+    for (std::string_view w : words) {
+        if (!list.empty())
+            list += ' ';
+        list += w;
+    }
+    return list;
+}
+
 std::string invalidIntegerMessage(std::string_view s)
 {
-    std::string m = "\"";
-    m += s;
-    m += "\" is an invalid integer";
+    std::string m = quoted(s);
+    m += " is an invalid integer";
     return m;
 }
 

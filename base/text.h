@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,13 @@ std::optional<std::int32_t> parseInt32(std::string_view s);
 
 // The run time's message for a failed conversion: "abc" is an invalid integer.
 std::string invalidIntegerMessage(std::string_view s);
+
+// Text in double quotes, as messages name what a file or a server wrote.
+std::string quoted(std::string_view text);
+
+// The words one after another with a blank between them, as messages list
+// what would have been allowed.
+std::string joinedWords(std::span<const std::string_view> words);
 
 // 8-bit text of the Windows code page 1252 as UTF-8.
 std::string cp1252ToUtf8(std::string_view s);

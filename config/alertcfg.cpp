@@ -1,5 +1,6 @@
 #include "config/alertcfg.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -42,30 +43,12 @@ std::string_view valueAfter(std::string_view line, std::string_view key)
     return trimmedView(line.substr(key.size()));
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 bool hasBlankAround(std::string_view field) { return trimmedView(field).size() != field.size(); }
 
 bool isWatchBand(std::string_view band)
 {
     const std::string upper = upperCased(band);
-    if (upper == "ALL")
-        return true;
-    for (std::string_view label : kBandLabels)
-        if (upper == label)
-            return true;
-    return false;
-}
-
-std::string bandList()
-{
-    std::string list;
-    for (std::string_view label : kBandLabels) {
-        if (!list.empty())
-            list += ' ';
-        list += label;
-    }
-    return list;
+    return upper == "ALL" || std::ranges::find(kBandLabels, upper) != kBandLabels.end();
 }
 
 // Why a watched call as written can never match (or matches other than it
@@ -87,7 +70,7 @@ std::optional<std::string> watchProblem(std::string_view entry)
     if (hasBlankAround(fields->call))
         return "blank around " + quoted(fields->call) + " (the call)" + std::string(never);
     if (!isWatchBand(trimmedView(fields->band)))
-        return "band " + quoted(fields->band) + " is none of " + bandList() + std::string(never);
+        return "band " + quoted(fields->band) + " is none of " + joinedWords(kBandLabels) + std::string(never);
     if (hasBlankAround(fields->band))
         return "blank around " + quoted(fields->band) + " (the band)" + std::string(never);
     if (fields->mode) {

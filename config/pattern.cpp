@@ -1,5 +1,6 @@
 #include "config/pattern.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -18,25 +19,9 @@ std::string takeField(std::string_view& rest) { return std::string(cut(takeComma
 
 bool isRuleLine(std::string_view line) { return line.size() >= 2 && line[0] != '#'; }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 bool isCategory(std::string_view category)
 {
-    for (std::string_view known : kPatternCategories)
-        if (category == known)
-            return true;
-    return false;
-}
-
-std::string categoryList()
-{
-    std::string list;
-    for (std::string_view known : kPatternCategories) {
-        if (!list.empty())
-            list += ' ';
-        list += known;
-    }
-    return list;
+    return std::ranges::find(kPatternCategories, category) != kPatternCategories.end();
 }
 
 // Why a rule line can never act, or nothing: a rule of fewer than two commas
@@ -52,7 +37,7 @@ std::optional<std::string> ruleProblem(std::string_view line, const PatternRule&
         return quoted(line) + (hasComma ? " has no comma after the pattern" : " has no comma") +
                " (CATEGORY,PATTERN,SOUND,ALERTS)" + std::string(never);
     if (!isCategory(rule.category))
-        return "category " + quoted(category) + " is none of " + categoryList() + std::string(never);
+        return "category " + quoted(category) + " is none of " + joinedWords(kPatternCategories) + std::string(never);
     return std::nullopt;
 }
 

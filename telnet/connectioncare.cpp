@@ -6,6 +6,8 @@
 #include <random>
 #include <utility>
 
+#include "base/text.h"
+
 namespace korvane {
 
 namespace {
@@ -31,8 +33,6 @@ bool hasControlCharacter(std::string_view text)
         return u < 32 || u == 127;
     });
 }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 ConnectionCare::Random defaultRandom()
 {
