@@ -33,9 +33,21 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
     CLI::Option* clickOption = app.add_option("--double-click", clicks)->allow_extra_args(false);
     CLI::Option* menuOption = app.add_option("--menu", menus)->allow_extra_args(false);
     app.add_option("--connected", connected)->allow_extra_args(false);
+    // The word after an option that takes a value is its value, also when it
+    // begins with "-" (a file named "-x"), as the replay has always read it;
+    // CLI11 would take such a word for an option, but not in "--opt=value".
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const CLI::Option* option = args[i].starts_with("--") ? app.get_option_no_throw(args[i]) : nullptr;
+        if (option && option->get_items_expected_min() > 0 && i + 1 < args.size()) {
+            words.push_back(args[i] + "=" + args[i + 1]);
+            ++i;
+        } else
+            words.push_back(args[i]);
+    }
     try {
         // CLI11 takes the arguments in reverse, as main's argv would give them.
-        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+        app.parse(std::vector<std::string>(words.rbegin(), words.rend()));
     } catch (const CLI::ParseError& e) {
         error = e.what();
         return std::nullopt;

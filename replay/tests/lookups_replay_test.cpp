@@ -47,6 +47,12 @@ TEST(ReplayLookupArgs, KeepsDoubleClicksAndMenuChoicesInTheirOrder)
     EXPECT_TRUE(o->rbnConnected);
     EXPECT_TRUE(o->interactions.empty());
 
+    // The word after an option is its value, also when it begins with "-".
+    o = parseReplayArgs({"--cluster", "-session.txt", "--dir", "--odd"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->clusterFile, "-session.txt");
+    EXPECT_EQ(o->dir, "--odd");
+
     // Without the options nothing is clicked and nothing is up.
     o = parseReplayArgs({}, error);
     ASSERT_TRUE(o) << error;
