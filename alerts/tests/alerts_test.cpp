@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "alerts/tests/alerter_rig.h"
 #include "alerts/tests/spot_lines.h"
 #include "config/alertcfg.h"
 #include "spots/bands.h"
-#include "alerts/tests/alerter_rig.h"
 
 namespace korvane {
 namespace {

@@ -24,8 +24,8 @@ TEST(PlayCall, SpellsTheCallOneFilePerCharacterWaitingForEach)
 {
     AlerterRig h(100);
     h.alerter.PlayCall("line", "DL8AW/P", AlertSource::Cluster);
-    EXPECT_EQ(h.sound.requests, spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav",
-                                                "sound/W.wav", "sound/ss.wav", "sound/P.wav"}));
+    EXPECT_EQ(h.sound.requests, spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav", "sound/W.wav",
+                                         "sound/ss.wav", "sound/P.wav"}));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"line"});
 }
 
@@ -33,8 +33,7 @@ TEST(PlayCall, CharactersAsWritten)
 {
     AlerterRig h(100);
     h.alerter.PlayCall("line", "ea8-1", AlertSource::WebFeed);
-    EXPECT_EQ(h.sound.requests,
-              spelled({"sound/e.wav", "sound/a.wav", "sound/8.wav", "sound/-.wav", "sound/1.wav"}));
+    EXPECT_EQ(h.sound.requests, spelled({"sound/e.wav", "sound/a.wav", "sound/8.wav", "sound/-.wav", "sound/1.wav"}));
 }
 
 struct ToggleCase {

@@ -24,16 +24,12 @@ using Lines = std::vector<std::string>;
 
 // A receiver on its own context, so that the kept text can be looked at.
 struct Receiver {
-    Receiver() { h.views().setCap(100000); }
-    Lines dx() const
-    {
-        const auto& l = h.replay.client.views().view(ViewId::MemoDX).lines();
-        return {l.begin(), l.end()};
-    }
+    Receiver() { h.views.setCap(100000); }
+    Lines dx() const { return h.linesOf(ViewId::MemoDX); }
 
-    Harness h;
-    ClusterReceiver& rx = h.client().clusterReceiver();
-    ServerBar& bar = h.client().serverBar();
+    test::StartUpRig h;
+    ClusterReceiver& rx = h.clusterReceiver;
+    ServerBar& bar = h.bar;
 };
 
 struct ReadsCase {
@@ -137,7 +133,7 @@ TEST(ReassemblyBulletin, SplitWcyBulletinSetsTheLabelsOnce)
     r.rx.receive(wcy.substr(33) + "\r\n");
     EXPECT_TRUE(r.bar.wcyShown);
     EXPECT_EQ(r.bar.wcyLine1, "wcy 19z:  k=2  a=5");
-    const auto& wcyView = r.h.views().view(ViewId::MemoWCY).lines();
+    const auto& wcyView = r.h.views.view(ViewId::MemoWCY).lines();
     EXPECT_EQ(Lines(wcyView.begin(), wcyView.end()), Lines{wcy});
 }
 
@@ -313,15 +309,15 @@ TEST(ReplayCommand, PrintsTheSpotLinesOfMemoDXForAnyReadSize)
 
 TEST(Reads, LocalEchoNeverJoinsALineTheClusterIsStillSending)
 {
-    Harness h;
+    test::StartUpRig h;
     startClient(h);
     const std::string spot = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z";
-    h.client().onText(LinkId::Cluster, spot.substr(0, 30));
-    h.client().onClusterEcho("sh/dx\r\n");
-    h.client().onText(LinkId::Cluster, spot.substr(30) + "\r\n");
+    h.clusterReceiver.receive(spot.substr(0, 30));
+    h.clusterReceiver.localEcho("sh/dx\r\n");
+    h.clusterReceiver.receive(spot.substr(30) + "\r\n");
 
     EXPECT_EQ(spotLinesOf(h, ViewId::MemoDX), Lines{spot});
-    EXPECT_TRUE(h.ctx().infoCapture());
+    EXPECT_TRUE(h.clusterReceiver.infoCapture());
     EXPECT_EQ(h.linesOf(ViewId::MemoInfo), Lines{"sh/dx"});
     EXPECT_EQ(h.linesOf(ViewId::Memo15m), Lines{spot});
 }

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "base/textfile.h"
+#include "startup_rig.h"
 #include "support.h"
 
 // Helpers of the cluster receive tests: real lines from cluster/tests/data
@@ -45,10 +46,10 @@ inline std::string shownSpot(std::string_view line)
 }
 
 // The texts of a view that are spot lines.
-inline std::vector<std::string> spotLinesOf(Harness& h, ViewId id)
+template <class Rig> std::vector<std::string> spotLinesOf(Rig& h, ViewId id)
 {
     std::vector<std::string> spots;
-    for (const auto& l : h.lines(id))
+    for (const auto& l : h.linesOf(id))
         if (startsWith(l, "DX de"))
             spots.push_back(l);
     return spots;
@@ -60,6 +61,13 @@ inline void startClient(Harness& h, std::string alerts = "", std::string pattern
 {
     h.basicDir("maxlines=100000\n", std::move(alerts), std::move(patterns));
     h.client().startUp();
+}
+
+// The same start-up on subsystems of their own.
+inline void startClient(StartUpRig& h, std::string alerts = "", std::string patterns = "")
+{
+    h.basicDir("maxlines=100000\n", std::move(alerts), std::move(patterns));
+    h.run();
 }
 
 }  // namespace korvane::test

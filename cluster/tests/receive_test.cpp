@@ -13,6 +13,7 @@ using test::fixtureLines;
 using test::Harness;
 using test::onWire;
 using test::startClient;
+using test::StartUpRig;
 
 using Lines = std::vector<std::string>;
 
@@ -120,14 +121,14 @@ TEST(LineKind, ByTheFirstFiveBytes)
 
 TEST(ReceiveSpots, OneLineReachesDxViewBandViewAndLog)
 {
-    Harness h;
+    StartUpRig h;
     startClient(h);
     const std::string line = fixtureLine("cluster-spots.txt", 10);  // 14037.4 TZ4AM
-    h.client().onText(LinkId::Cluster, line + "\r\n");
+    h.clusterReceiver.receive(line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "REPEAT: " + line);
-    EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
+    EXPECT_TRUE(h.clusterReceiver.testLine().empty());
 }
 
 TEST(ReceiveSpots, EverySpotLineOfOneReadIsRouted)
@@ -356,12 +357,12 @@ TEST(ReceiveOther, ShowCommandTurnsOnInfoCapture)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h;
+        StartUpRig h;
         startClient(h);
         for (const auto& r : c.reads)
-            h.client().onText(LinkId::Cluster, r);
+            h.clusterReceiver.receive(r);
         EXPECT_EQ(h.linesOf(ViewId::MemoInfo), c.info);
-        EXPECT_EQ(h.ctx().infoCapture(), !c.info.empty());
+        EXPECT_EQ(h.clusterReceiver.infoCapture(), !c.info.empty());
     }
 }
 
@@ -379,11 +380,11 @@ TEST(ReceiveOther, ReplyLinesOfOneReadAreOneText)
 
 TEST(TestPage, LineIsHandledAsIfReceived)
 {
-    Harness h;
+    StartUpRig h;
     startClient(h, "call=TZ4AM,ALL\n");
     const std::string line = fixtureLine("cluster-spots.txt", 10);
-    h.client().enterTestLine(line);
-    EXPECT_TRUE(h.ctx().testLine().empty());
+    h.clusterReceiver.receiveTestLine(line);
+    EXPECT_TRUE(h.clusterReceiver.testLine().empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), Lines{line});
@@ -394,33 +395,33 @@ TEST(TestPage, LineIsHandledAsIfReceived)
 
 TEST(TestPage, LineCutTo100BytesIsStillOneLine)
 {
-    Harness h;
+    StartUpRig h;
     startClient(h);
     std::string line = fixtureLine("cluster-spots.txt", 10);
     line.resize(110, 'x');
-    h.client().enterTestLine(line);
+    h.clusterReceiver.receiveTestLine(line);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, 100)});
-    EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
+    EXPECT_TRUE(h.clusterReceiver.testLine().empty());
 }
 
 TEST(TestPage, LeavesALineInProgressAlone)
 {
-    Harness h;
+    StartUpRig h;
     startClient(h);
     const std::string network = fixtureLine("cluster-spots.txt", 1);
     const std::string typed = fixtureLine("cluster-spots.txt", 2);
-    h.client().onText(LinkId::Cluster, network.substr(0, 30));
-    h.client().enterTestLine(typed);
+    h.clusterReceiver.receive(network.substr(0, 30));
+    h.clusterReceiver.receiveTestLine(typed);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{typed});
-    h.client().onText(LinkId::Cluster, network.substr(30) + "\r\n");
+    h.clusterReceiver.receive(network.substr(30) + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{typed, network}));
 }
 
 TEST(TestPage, EmptyLineIsAnEmptyReply)
 {
-    Harness h;
+    StartUpRig h;
     startClient(h);
-    h.client().enterTestLine("");
+    h.clusterReceiver.receiveTestLine("");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", ""}));
 }
 

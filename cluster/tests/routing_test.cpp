@@ -8,8 +8,8 @@
 #include "alerts/tests/spot_lines.h"
 #include "base/text.h"
 #include "config/settings.h"
-#include "replay/fakes.h"
 #include "refs/refs.h"
+#include "replay/fakes.h"
 #include "support.h"
 
 namespace korvane {
