@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,10 +22,11 @@
 #include "window/serverbar.h"
 #include "window/views.h"
 
-// The start-up sequence and the loads of the configuration files on a
-// StartUp of its own: everything a load reaches, wired as the client wires
-// it, on in-memory files and recording ports. The tests read the loaded
-// values and the subsystems' state from its members.
+// The start-up sequence, the loads of the configuration files and the
+// subsystems they fill (the receive paths, the two links, the web feeds),
+// wired as the client wires them, on in-memory files and recording ports.
+// The tests drive a subsystem directly and read the loaded values and the
+// subsystems' state from the members.
 namespace korvane::test {
 
 struct StartUpRig {
@@ -38,6 +40,7 @@ struct StartUpRig {
     // files (empty unless given) and the button pictures.
     void basicDir(std::string settings = "maxlines=500\n", std::string alerts = "", std::string patterns = "");
     std::vector<std::string> linesOf(ViewId id) const;
+    const std::deque<std::string>& lines(ViewId id) const { return views.view(id).lines(); }
 
     // Runs a load as a handler runs: a failure goes to the error report.
     // Returns false on failure.

@@ -14,11 +14,11 @@ namespace {
 
 using test::fixtureLine;
 using test::fixtureLines;
-using test::Harness;
 using test::onWire;
 using test::shownSpot;
 using test::spotLinesOf;
-using test::startClient;
+using test::startUp;
+using test::StartUpRig;
 
 using Lines = std::vector<std::string>;
 
@@ -27,7 +27,7 @@ struct Receiver {
     Receiver() { h.views.setCap(100000); }
     Lines dx() const { return h.linesOf(ViewId::MemoDX); }
 
-    test::StartUpRig h;
+    StartUpRig h;
     ClusterReceiver& rx = h.clusterReceiver;
     ServerBar& bar = h.bar;
 };
@@ -153,15 +153,15 @@ class NewConnection : public testing::TestWithParam<NewConnectionCase> {};
 TEST_P(NewConnection, StartsWithNothingKeptFromTheLastOne)
 {
     const NewConnectionCase& c = GetParam();
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     for (const auto& read : c.before)
-        h.client().onText(LinkId::Cluster, read);
-    h.client().onDisconnected(LinkId::Cluster);
-    h.client().onConnected(LinkId::Cluster);
+        h.clusterReceiver.receive(read);
+    h.cluster.onDisconnected();
+    h.cluster.onConnected();
     const std::size_t from = h.lines(ViewId::MemoDX).size();
     for (const auto& read : c.after)
-        h.client().onText(LinkId::Cluster, read);
+        h.clusterReceiver.receive(read);
     const Lines dx = h.linesOf(ViewId::MemoDX);
     ASSERT_GE(from, 1u);
     EXPECT_EQ(dx[from - 1], "Connected!");
@@ -227,12 +227,12 @@ constexpr ViewId kLineViews[] = {ViewId::Memo2200m, ViewId::Memo160m, ViewId::Me
                                  ViewId::MemoALL,   ViewId::MemoWWV,  ViewId::MemoWCY,  ViewId::MemoAlerts};
 
 struct SessionRun {
-    Harness h;
+    StartUpRig h;
     explicit SessionRun(std::size_t chunkBytes)
     {
-        startClient(h, "call=D66D,ALL\n", "DIGITAL,FT8,DIGI,N\nCOTA,CW,COTA,N\n");
+        startUp(h, "call=D66D,ALL\n", "DIGITAL,FT8,DIGI,N\nCOTA,CW,COTA,N\n");
         for (const auto& read : cutIntoReads(recordedSession(), chunkBytes))
-            h.client().onText(LinkId::Cluster, read);
+            h.clusterReceiver.receive(read);
     }
 };
 
@@ -242,7 +242,7 @@ TEST_P(ChunkSizes, SameSpotLinesInDxView)
 {
     SessionRun run(GetParam());
     EXPECT_EQ(spotLinesOf(run.h, ViewId::MemoDX), expectedSpots());
-    EXPECT_TRUE(run.h.replay.errors.messages.empty());
+    EXPECT_TRUE(run.h.errors.messages.empty());
 }
 
 TEST_P(ChunkSizes, SameRoutingAsOneReadPerLine)
@@ -254,9 +254,9 @@ TEST_P(ChunkSizes, SameRoutingAsOneReadPerLine)
     }
     EXPECT_FALSE(perLine.h.lines(ViewId::Memo20m).empty());
     EXPECT_FALSE(perLine.h.lines(ViewId::MemoAlerts).empty());
-    EXPECT_EQ(run.h.ctx().wcyLine1, perLine.h.ctx().wcyLine1);
-    EXPECT_EQ(run.h.ctx().wcyLine2, perLine.h.ctx().wcyLine2);
-    EXPECT_EQ(run.h.replay.sound.requests, perLine.h.replay.sound.requests);
+    EXPECT_EQ(run.h.bar.wcyLine1, perLine.h.bar.wcyLine1);
+    EXPECT_EQ(run.h.bar.wcyLine2, perLine.h.bar.wcyLine2);
+    EXPECT_EQ(run.h.sound.requests, perLine.h.sound.requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, ChunkSizes, testing::Values(1, 7, 100, 1500, 0), [](const auto& info) {
@@ -309,8 +309,8 @@ TEST(ReplayCommand, PrintsTheSpotLinesOfMemoDXForAnyReadSize)
 
 TEST(Reads, LocalEchoNeverJoinsALineTheClusterIsStillSending)
 {
-    test::StartUpRig h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string spot = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z";
     h.clusterReceiver.receive(spot.substr(0, 30));
     h.clusterReceiver.localEcho("sh/dx\r\n");

@@ -10,7 +10,7 @@
 #include "support.h"
 
 // Helpers of the cluster receive tests: real lines from cluster/tests/data
-// and the harness they run in.
+// and the start-up they run on.
 namespace korvane::test {
 
 // The lines of a fixture file (LF line ends in the file).
@@ -55,16 +55,9 @@ template <class Rig> std::vector<std::string> spotLinesOf(Rig& h, ViewId id)
     return spots;
 }
 
-// A harness started with the given alert and pattern files and a cap that
-// no test reaches.
-inline void startClient(Harness& h, std::string alerts = "", std::string patterns = "")
-{
-    h.basicDir("maxlines=100000\n", std::move(alerts), std::move(patterns));
-    h.client().startUp();
-}
-
-// The same start-up on subsystems of their own.
-inline void startClient(StartUpRig& h, std::string alerts = "", std::string patterns = "")
+// A start-up with the given alert and pattern files and a cap that no test
+// reaches, on subsystems of its own.
+inline void startUp(StartUpRig& h, std::string alerts = "", std::string patterns = "")
 {
     h.basicDir("maxlines=100000\n", std::move(alerts), std::move(patterns));
     h.run();
