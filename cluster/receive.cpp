@@ -110,6 +110,14 @@ LineKind lineKindOf(std::string_view line)
     return LineKind::Other;
 }
 
+void ClusterReceiver::receiveTestLine(std::string_view typed)
+{
+    std::string line(typed);
+    line += '\r';
+    testLine_ = std::string(cut(line, 100));
+    receive({});
+}
+
 void ClusterReceiver::receive(std::string_view received)
 {
     // The TEST page's line is logged before every read (and echo), as an

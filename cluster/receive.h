@@ -72,9 +72,11 @@ public:
     // (part of a line, a CR awaiting its LF) is dropped.
     void newStream() override { lines_.newStream(); }
 
-    // The hidden TEST page's line (at most 100 characters), handled by the
-    // next receive in place of a read.
-    void setTestLine(std::string line) { testLine_ = std::move(line); }
+    // The hidden TEST page's "OK": the typed text and a CR, cut to 100
+    // characters, handled at once as if it had been received; a line in
+    // progress stays as it is.
+    void receiveTestLine(std::string_view typed);
+    // The test line not yet handled (empty once it was).
     const std::string& testLine() const { return testLine_; }
 
     // Whether the answer to a show command is being copied into MemoInfo.

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "base/errors.h"
-#include "base/text.h"
 #include "base/textfile.h"
 
 namespace korvane {
@@ -205,10 +204,7 @@ void Client::sendCommand(std::string_view text)
 
 void Client::enterTestLine(std::string_view text)
 {
-    std::string t(text);
-    t += '\r';
-    clusterReceiver_.setTestLine(std::string(cut(t, 100)));
-    guarded([this] { clusterReceiver_.receive({}); });
+    guarded([this, text] { clusterReceiver_.receiveTestLine(text); });
 }
 
 void Client::openSotaMap()

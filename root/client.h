@@ -121,6 +121,9 @@ public:
     void hostSelected(int index);
     void setMuteAll(bool down) { alerter_.setMuteAll(down); }
     void setMuteRbn(bool down) { alerter_.setMuteRbn(down); }
+    // The two toggles as the alerts hold them.
+    bool muteAll() const { return alerter_.muteAll(); }
+    bool muteRbn() const { return alerter_.muteRbn(); }
     void pageSelected(PageIndex page) { views_.pageSelected(page); }
     void entered(ViewModel::EnterTarget target) { views_.entered(target); }
 
@@ -135,22 +138,18 @@ public:
     const Ports& ports() const { return ports_; }
     HttpClient& http() { return http_; }
 
-    // The configuration as loaded, and the subsystems (for tests and tools).
+    // The configuration as loaded and the subsystems, for the tools (the
+    // replay's feed addresses, the benchmarks and the fuzzers, which drive
+    // a subsystem of a whole client).
     MainSettings& settings() { return settings_; }
     std::vector<PatternRule>& rules() { return rules_; }
     AlertConfig& alertConfig() { return alertConfig_; }
-    Alerter& alerter() { return alerter_; }
-    References& references() { return references_; }
     ClusterRouter& clusterRouter() { return clusterRouter_; }
     ClusterReceiver& clusterReceiver() { return clusterReceiver_; }
     const ClusterReceiver& clusterReceiver() const { return clusterReceiver_; }
     RbnReceiver& rbnReceiver() { return rbnReceiver_; }
     const RbnReceiver& rbnReceiver() const { return rbnReceiver_; }
-    bool rbnInfoCapture() const { return rbnReceiver_.rbnInfoCapture(); }
     WebFeeds& webFeeds() { return webFeeds_; }
-
-    // The start-up sequence and the loading of the configuration files.
-    StartUp& configuration() { return startUp_; }
 
 private:
     // The HTTP port handed to subsystems: every answer enters through enter().

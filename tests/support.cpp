@@ -9,20 +9,24 @@ namespace korvane::test {
 State state(Client& c)
 {
     ServerBar& bar = c.serverBar();
-    return State{c.views(),        c.settings(), c.rules(),    c.alertConfig(),    bar.hosts,    bar.hostIndex,
-                 bar.dxc,          bar.rbn,      bar.wcyLine1, bar.wcyLine2,       bar.wcyShown, bar.windowCaption,
-                 bar.hostsFocused, c.ports(),    c.alerter(),  c.clusterReceiver()};
+    return State{c.views(),    bar.hosts,    bar.hostIndex,     bar.dxc,          bar.rbn,  bar.wcyLine1,
+                 bar.wcyLine2, bar.wcyShown, bar.windowCaption, bar.hostsFocused, c.ports()};
 }
 
 Harness::Harness() : replay(files) {}
 
+void writeBasicDir(MemoryFiles& files, std::string settings, std::string alerts, std::string patterns)
+{
+    files.files["korvane.cfg"] = std::move(settings);
+    files.files["kralert.cfg"] = std::move(alerts);
+    files.files["krpattern.cfg"] = std::move(patterns);
+    files.files["images/green.bmp"] = "BM";
+    files.files["images/red.bmp"] = "BM";
+}
+
 void Harness::basicDir(std::string settings, std::string alerts, std::string patterns)
 {
-    file("korvane.cfg", std::move(settings));
-    file("kralert.cfg", std::move(alerts));
-    file("krpattern.cfg", std::move(patterns));
-    file("images/green.bmp", "BM");
-    file("images/red.bmp", "BM");
+    writeBasicDir(files, std::move(settings), std::move(alerts), std::move(patterns));
 }
 
 std::vector<std::string> Harness::linesOf(ViewId id)

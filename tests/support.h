@@ -8,12 +8,10 @@
 // A core client on in-memory files and recording ports, for the tests.
 namespace korvane::test {
 
-// The client's state under the names the tests use.
+// The state of the client's server bar and its ports under the names the
+// tests use.
 struct State {
     ViewModel& views;
-    MainSettings& settings;
-    std::vector<PatternRule>& rules;
-    AlertConfig& alerts;
     std::vector<std::string>& hosts;
     int& hostIndex;
     ConnectionControls& dxc;
@@ -24,15 +22,13 @@ struct State {
     std::string& windowCaption;
     bool& hostsFocused;
     const Ports& ports;
-    Alerter& alerter;
-    ClusterReceiver& receiver;
-
-    bool muteAll() const { return alerter.muteAll(); }
-    bool muteRbn() const { return alerter.muteRbn(); }
-    bool infoCapture() const { return receiver.infoCapture(); }
-    const std::string& testLine() const { return receiver.testLine(); }
 };
 State state(Client& client);
+
+// The working directory a start-up needs: settings, alert and pattern files
+// (empty unless given) and the button pictures.
+void writeBasicDir(MemoryFiles& files, std::string settings = "maxlines=500\n", std::string alerts = "",
+                   std::string patterns = "");
 
 struct Harness {
     Harness();

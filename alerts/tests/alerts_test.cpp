@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "alerts/tests/alerter_rig.h"
 #include "alerts/tests/spot_lines.h"
 #include "config/alertcfg.h"
 #include "spots/bands.h"
-#include "support.h"
 
 namespace korvane {
 namespace {
 
-using test::Harness;
+using test::AlerterRig;
 using test::spotLine;
 using Request = RecordingSoundPlayer::Request;
 using V = std::vector<std::string>;
@@ -34,14 +34,13 @@ class WatchedCalls : public ::testing::TestWithParam<WatchCase> {};
 TEST_P(WatchedCalls, MatchCallBandAndMode)
 {
     const WatchCase& c = GetParam();
-    Harness h;
-    h.views().setCap(1000);
-    h.ctx().alerts.watchedCalls = c.entries;
+    AlerterRig h;
+    h.config.watchedCalls = c.entries;
     const std::string line = spotLine(std::to_string(c.kHz) + ".0", c.call, c.comment);
-    h.client().alerter().CheckCalls4Alert(line, c.call, c.label, AlertSource::Cluster, c.kHz);
+    h.alerter.CheckCalls4Alert(line, c.call, c.label, AlertSource::Cluster, c.kHz);
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V(c.alerts, line));
     // Each alert spells the call once.
-    EXPECT_EQ(h.replay.sound.requests.size(), c.alerts * c.call.size());
+    EXPECT_EQ(h.sound.requests.size(), c.alerts * c.call.size());
 }
 
 const WatchCase kWatchCases[] = {
@@ -109,13 +108,12 @@ TEST(WatchedCalls, NeverMatchingNoticeAgreesWithTheMatch)
     for (std::string_view entry : entries) {
         const AlertConfigResult read = readAlertConfig("call=" + std::string(entry) + "\n");
         const bool noticedNever = !read.notices.empty() && read.notices[0].ends_with(": this watch never matches");
-        Harness h;
-        h.views().setCap(1000);
-        h.ctx().alerts.watchedCalls = read.config.watchedCalls;
+        AlerterRig h;
+        h.config.watchedCalls = read.config.watchedCalls;
         for (const BandRow& band : bandTable()) {
             const std::int32_t kHz = band.above + 1;
             const std::string line = spotLine(std::to_string(kHz) + ".0", "K4JKL", "CQ ALL");
-            h.client().alerter().CheckCalls4Alert(line, "K4JKL", band.label, AlertSource::Cluster, kHz);
+            h.alerter.CheckCalls4Alert(line, "K4JKL", band.label, AlertSource::Cluster, kHz);
         }
         EXPECT_EQ(h.linesOf(ViewId::MemoAlerts).empty(), noticedNever) << entry;
     }
@@ -123,28 +121,26 @@ TEST(WatchedCalls, NeverMatchingNoticeAgreesWithTheMatch)
 
 TEST(WatchedCalls, ModeWordIsSearchedInCommentColumnsOnly)
 {
-    Harness h;
-    h.views().setCap(1000);
-    h.ctx().alerts.watchedCalls = {"VP8,ALL,PSK"};
+    AlerterRig h;
+    h.config.watchedCalls = {"VP8,ALL,PSK"};
     // "PSK" after column 69 does not count.
     std::string line = spotLine("14070.0", "VP8PJ", "CQ") + " PSK";
-    h.client().alerter().CheckCalls4Alert(line, "VP8PJ", "20", AlertSource::Cluster, 14070);
+    h.alerter.CheckCalls4Alert(line, "VP8PJ", "20", AlertSource::Cluster, 14070);
     EXPECT_TRUE(h.linesOf(ViewId::MemoAlerts).empty());
     // A short line takes what is there.
     line = std::string(cut(spotLine("14070.0", "VP8PJ", "PSK31"), 44));
-    h.client().alerter().CheckCalls4Alert(line, "VP8PJ", "20", AlertSource::Cluster, 14070);
+    h.alerter.CheckCalls4Alert(line, "VP8PJ", "20", AlertSource::Cluster, 14070);
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{line});
 }
 
 TEST(WatchedCalls, RbnAlertKeepsItsKind)
 {
-    Harness h;
-    h.views().setCap(1000);
-    h.ctx().alerts.watchedCalls = {"N9JR,ALL,ALL"};
-    h.client().setMuteRbn(true);
-    h.client().alerter().CheckCalls4Alert("rbn line", "N9JR", "40", AlertSource::Rbn, 7007);
+    AlerterRig h;
+    h.config.watchedCalls = {"N9JR,ALL,ALL"};
+    h.alerter.setMuteRbn(true);
+    h.alerter.CheckCalls4Alert("rbn line", "N9JR", "40", AlertSource::Rbn, 7007);
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"rbn line"});
-    EXPECT_TRUE(h.replay.sound.requests.empty());
+    EXPECT_TRUE(h.sound.requests.empty());
 }
 
 // ---- The category alert ----
@@ -174,13 +170,12 @@ TEST(DXAlert, SoundThenAlertsLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h;
-        h.views().setCap(1000);
-        h.client().setMuteAll(c.muteAll);
-        h.client().alerter().DXAlert(c.sound, "the line", c.toAlerts == 1);
+        AlerterRig h;
+        h.alerter.setMuteAll(c.muteAll);
+        h.alerter.DXAlert(c.sound, "the line", c.toAlerts == 1);
         const auto expected =
             c.file.empty() ? std::vector<Request>{} : std::vector<Request>{{std::string(c.file), true}};
-        EXPECT_EQ(h.replay.sound.requests, expected);
+        EXPECT_EQ(h.sound.requests, expected);
         EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), c.alertsLine ? V{"the line"} : V{});
     }
 }
@@ -188,31 +183,25 @@ TEST(DXAlert, SoundThenAlertsLine)
 // A player that notes how many Alerts lines existed when each sound started.
 class OrderPlayer : public SoundPlayer {
 public:
-    explicit OrderPlayer(const ViewModel*& views) : views_(views) {}
-    void play(const std::string&, bool) override { alertsAtPlay.push_back(views_->view(ViewId::MemoAlerts).size()); }
+    explicit OrderPlayer(const ViewModel& views) : views_(views) {}
+    void play(const std::string&, bool) override { alertsAtPlay.push_back(views_.view(ViewId::MemoAlerts).size()); }
     std::vector<std::size_t> alertsAtPlay;
 
 private:
-    const ViewModel*& views_;
+    const ViewModel& views_;
 };
 
 TEST(DXAlert, TheSoundEndsBeforeTheLineIsWritten)
 {
-    MemoryFiles files;
-    RecordingConnection cluster;
-    RecordingConnection rbn;
-    const ViewModel* views = nullptr;
+    ViewModel views;
+    views.setCap(100);
     OrderPlayer player(views);
-    ScriptedHttpClient http;
-    RecordingOpener opener;
-    RecordingErrorReport errors;
-    Client client(Ports{cluster, rbn, player, http, opener, errors, files});
-    views = &client.views();
-    client.views().setCap(100);
+    const AlertConfig config;
+    Alerter alerter(player, views, config);
 
-    client.alerter().DXAlert("IOTA", "line", true);
+    alerter.DXAlert("IOTA", "line", true);
     EXPECT_EQ(player.alertsAtPlay, std::vector<std::size_t>{0});
-    EXPECT_EQ(client.views().view(ViewId::MemoAlerts).size(), 1u);
+    EXPECT_EQ(views.view(ViewId::MemoAlerts).size(), 1u);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "alerts/tests/alerter_rig.h"
 
 namespace korvane {
 namespace {
 
-using test::Harness;
+using test::AlerterRig;
 using Request = RecordingSoundPlayer::Request;
 using V = std::vector<std::string>;
 
@@ -22,21 +22,18 @@ std::vector<Request> spelled(std::initializer_list<std::string_view> files)
 
 TEST(PlayCall, SpellsTheCallOneFilePerCharacterWaitingForEach)
 {
-    Harness h;
-    h.views().setCap(100);
-    h.client().alerter().PlayCall("line", "DL8AW/P", AlertSource::Cluster);
-    EXPECT_EQ(h.replay.sound.requests, spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav",
-                                                "sound/W.wav", "sound/ss.wav", "sound/P.wav"}));
+    AlerterRig h(100);
+    h.alerter.PlayCall("line", "DL8AW/P", AlertSource::Cluster);
+    EXPECT_EQ(h.sound.requests, spelled({"sound/D.wav", "sound/L.wav", "sound/8.wav", "sound/A.wav", "sound/W.wav",
+                                         "sound/ss.wav", "sound/P.wav"}));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"line"});
 }
 
 TEST(PlayCall, CharactersAsWritten)
 {
-    Harness h;
-    h.views().setCap(100);
-    h.client().alerter().PlayCall("line", "ea8-1", AlertSource::WebFeed);
-    EXPECT_EQ(h.replay.sound.requests,
-              spelled({"sound/e.wav", "sound/a.wav", "sound/8.wav", "sound/-.wav", "sound/1.wav"}));
+    AlerterRig h(100);
+    h.alerter.PlayCall("line", "ea8-1", AlertSource::WebFeed);
+    EXPECT_EQ(h.sound.requests, spelled({"sound/e.wav", "sound/a.wav", "sound/8.wav", "sound/-.wav", "sound/1.wav"}));
 }
 
 struct ToggleCase {
@@ -55,13 +52,12 @@ class PlayCallToggles : public ::testing::TestWithParam<ToggleCase> {};
 TEST_P(PlayCallToggles, LineByKindSoundByToggles)
 {
     const ToggleCase& c = GetParam();
-    Harness h;
-    h.views().setCap(100);
-    h.client().setMuteAll(c.muteAll);
-    h.client().setMuteRbn(c.muteRbn);
-    h.client().alerter().PlayCall("the line", "K1N", static_cast<AlertSource>(c.kind));
+    AlerterRig h(100);
+    h.alerter.setMuteAll(c.muteAll);
+    h.alerter.setMuteRbn(c.muteRbn);
+    h.alerter.PlayCall("the line", "K1N", static_cast<AlertSource>(c.kind));
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), c.alertsLine ? V{"the line"} : V{});
-    EXPECT_EQ(h.replay.sound.requests,
+    EXPECT_EQ(h.sound.requests,
               c.speaks ? spelled({"sound/K.wav", "sound/1.wav", "sound/N.wav"}) : std::vector<Request>{});
 }
 
@@ -80,23 +76,22 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlayCallToggles, ::testing::ValuesIn(kToggleCase
 TEST(PlayCall, EmptyCallWritesTheLineAndPlaysNothing)
 {
     for (int kind : {1, 2}) {
-        Harness h;
-        h.views().setCap(100);
-        h.client().alerter().PlayCall("line", "", static_cast<AlertSource>(kind));
+        AlerterRig h(100);
+        h.alerter.PlayCall("line", "", static_cast<AlertSource>(kind));
         EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{"line"}) << kind;
-        EXPECT_TRUE(h.replay.sound.requests.empty()) << kind;
+        EXPECT_TRUE(h.sound.requests.empty()) << kind;
     }
 }
 
 TEST(Play, ForwardsFileAndWaitingToThePlayer)
 {
-    Harness h;
-    h.client().alerter().play(kSoundConnected, false);
-    h.client().alerter().play("sound/IOTA.wav", true);
+    AlerterRig h;
+    h.alerter.play(kSoundConnected, false);
+    h.alerter.play("sound/IOTA.wav", true);
     // The mute toggles are the callers' business.
-    h.client().setMuteAll(true);
-    h.client().alerter().play(kSoundDisconnected, false);
-    EXPECT_EQ(h.replay.sound.requests,
+    h.alerter.setMuteAll(true);
+    h.alerter.play(kSoundDisconnected, false);
+    EXPECT_EQ(h.sound.requests,
               (std::vector<Request>{
                   {"sound/connected.wav", false}, {"sound/IOTA.wav", true}, {"sound/disconnected.wav", false}}));
 }

@@ -14,26 +14,22 @@ namespace {
 
 using test::fixtureLine;
 using test::fixtureLines;
-using test::Harness;
 using test::onWire;
 using test::shownSpot;
 using test::spotLinesOf;
-using test::startClient;
+using test::startUp;
+using test::StartUpRig;
 
 using Lines = std::vector<std::string>;
 
 // A receiver on its own context, so that the kept text can be looked at.
 struct Receiver {
-    Receiver() { h.views().setCap(100000); }
-    Lines dx() const
-    {
-        const auto& l = h.replay.client.views().view(ViewId::MemoDX).lines();
-        return {l.begin(), l.end()};
-    }
+    Receiver() { h.views.setCap(100000); }
+    Lines dx() const { return h.linesOf(ViewId::MemoDX); }
 
-    Harness h;
-    ClusterReceiver& rx = h.client().clusterReceiver();
-    ServerBar& bar = h.client().serverBar();
+    StartUpRig h;
+    ClusterReceiver& rx = h.clusterReceiver;
+    ServerBar& bar = h.bar;
 };
 
 struct ReadsCase {
@@ -137,7 +133,7 @@ TEST(ReassemblyBulletin, SplitWcyBulletinSetsTheLabelsOnce)
     r.rx.receive(wcy.substr(33) + "\r\n");
     EXPECT_TRUE(r.bar.wcyShown);
     EXPECT_EQ(r.bar.wcyLine1, "wcy 19z:  k=2  a=5");
-    const auto& wcyView = r.h.views().view(ViewId::MemoWCY).lines();
+    const auto& wcyView = r.h.views.view(ViewId::MemoWCY).lines();
     EXPECT_EQ(Lines(wcyView.begin(), wcyView.end()), Lines{wcy});
 }
 
@@ -157,15 +153,15 @@ class NewConnection : public testing::TestWithParam<NewConnectionCase> {};
 TEST_P(NewConnection, StartsWithNothingKeptFromTheLastOne)
 {
     const NewConnectionCase& c = GetParam();
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     for (const auto& read : c.before)
-        h.client().onText(LinkId::Cluster, read);
-    h.client().onDisconnected(LinkId::Cluster);
-    h.client().onConnected(LinkId::Cluster);
+        h.clusterReceiver.receive(read);
+    h.cluster.onDisconnected();
+    h.cluster.onConnected();
     const std::size_t from = h.lines(ViewId::MemoDX).size();
     for (const auto& read : c.after)
-        h.client().onText(LinkId::Cluster, read);
+        h.clusterReceiver.receive(read);
     const Lines dx = h.linesOf(ViewId::MemoDX);
     ASSERT_GE(from, 1u);
     EXPECT_EQ(dx[from - 1], "Connected!");
@@ -231,12 +227,12 @@ constexpr ViewId kLineViews[] = {ViewId::Memo2200m, ViewId::Memo160m, ViewId::Me
                                  ViewId::MemoALL,   ViewId::MemoWWV,  ViewId::MemoWCY,  ViewId::MemoAlerts};
 
 struct SessionRun {
-    Harness h;
+    StartUpRig h;
     explicit SessionRun(std::size_t chunkBytes)
     {
-        startClient(h, "call=D66D,ALL\n", "DIGITAL,FT8,DIGI,N\nCOTA,CW,COTA,N\n");
+        startUp(h, "call=D66D,ALL\n", "DIGITAL,FT8,DIGI,N\nCOTA,CW,COTA,N\n");
         for (const auto& read : cutIntoReads(recordedSession(), chunkBytes))
-            h.client().onText(LinkId::Cluster, read);
+            h.clusterReceiver.receive(read);
     }
 };
 
@@ -246,7 +242,7 @@ TEST_P(ChunkSizes, SameSpotLinesInDxView)
 {
     SessionRun run(GetParam());
     EXPECT_EQ(spotLinesOf(run.h, ViewId::MemoDX), expectedSpots());
-    EXPECT_TRUE(run.h.replay.errors.messages.empty());
+    EXPECT_TRUE(run.h.errors.messages.empty());
 }
 
 TEST_P(ChunkSizes, SameRoutingAsOneReadPerLine)
@@ -258,9 +254,9 @@ TEST_P(ChunkSizes, SameRoutingAsOneReadPerLine)
     }
     EXPECT_FALSE(perLine.h.lines(ViewId::Memo20m).empty());
     EXPECT_FALSE(perLine.h.lines(ViewId::MemoAlerts).empty());
-    EXPECT_EQ(run.h.ctx().wcyLine1, perLine.h.ctx().wcyLine1);
-    EXPECT_EQ(run.h.ctx().wcyLine2, perLine.h.ctx().wcyLine2);
-    EXPECT_EQ(run.h.replay.sound.requests, perLine.h.replay.sound.requests);
+    EXPECT_EQ(run.h.bar.wcyLine1, perLine.h.bar.wcyLine1);
+    EXPECT_EQ(run.h.bar.wcyLine2, perLine.h.bar.wcyLine2);
+    EXPECT_EQ(run.h.sound.requests, perLine.h.sound.requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, ChunkSizes, testing::Values(1, 7, 100, 1500, 0), [](const auto& info) {
@@ -313,15 +309,15 @@ TEST(ReplayCommand, PrintsTheSpotLinesOfMemoDXForAnyReadSize)
 
 TEST(Reads, LocalEchoNeverJoinsALineTheClusterIsStillSending)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string spot = "DX de K4VTE:     21142.3  VE6KIX                                      1829Z";
-    h.client().onText(LinkId::Cluster, spot.substr(0, 30));
-    h.client().onClusterEcho("sh/dx\r\n");
-    h.client().onText(LinkId::Cluster, spot.substr(30) + "\r\n");
+    h.clusterReceiver.receive(spot.substr(0, 30));
+    h.clusterReceiver.localEcho("sh/dx\r\n");
+    h.clusterReceiver.receive(spot.substr(30) + "\r\n");
 
     EXPECT_EQ(spotLinesOf(h, ViewId::MemoDX), Lines{spot});
-    EXPECT_TRUE(h.ctx().infoCapture());
+    EXPECT_TRUE(h.clusterReceiver.infoCapture());
     EXPECT_EQ(h.linesOf(ViewId::MemoInfo), Lines{"sh/dx"});
     EXPECT_EQ(h.linesOf(ViewId::Memo15m), Lines{spot});
 }

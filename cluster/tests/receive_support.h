@@ -6,10 +6,11 @@
 
 #include "base/text.h"
 #include "base/textfile.h"
+#include "startup_rig.h"
 #include "support.h"
 
 // Helpers of the cluster receive tests: real lines from cluster/tests/data
-// and the harness they run in.
+// and the start-up they run on.
 namespace korvane::test {
 
 // The lines of a fixture file (LF line ends in the file).
@@ -45,21 +46,21 @@ inline std::string shownSpot(std::string_view line)
 }
 
 // The texts of a view that are spot lines.
-inline std::vector<std::string> spotLinesOf(Harness& h, ViewId id)
+template <class Rig> std::vector<std::string> spotLinesOf(Rig& h, ViewId id)
 {
     std::vector<std::string> spots;
-    for (const auto& l : h.lines(id))
+    for (const auto& l : h.linesOf(id))
         if (startsWith(l, "DX de"))
             spots.push_back(l);
     return spots;
 }
 
-// A harness started with the given alert and pattern files and a cap that
-// no test reaches.
-inline void startClient(Harness& h, std::string alerts = "", std::string patterns = "")
+// A start-up with the given alert and pattern files and a cap that no test
+// reaches, on subsystems of its own.
+inline void startUp(StartUpRig& h, std::string alerts = "", std::string patterns = "")
 {
     h.basicDir("maxlines=100000\n", std::move(alerts), std::move(patterns));
-    h.client().startUp();
+    h.run();
 }
 
 }  // namespace korvane::test

@@ -10,9 +10,9 @@ namespace {
 
 using test::fixtureLine;
 using test::fixtureLines;
-using test::Harness;
 using test::onWire;
-using test::startClient;
+using test::startUp;
+using test::StartUpRig;
 
 using Lines = std::vector<std::string>;
 
@@ -88,9 +88,9 @@ TEST(CutSpotLength, KeepsTheFirst120Bytes)
     line.resize(130, 'x');
     EXPECT_EQ(cutSpot(line).line, line.substr(0, 120));
 
-    Harness h;
-    startClient(h);
-    h.client().onText(LinkId::Cluster, line + "\r\n");
+    StartUpRig h;
+    startUp(h);
+    h.clusterReceiver.receive(line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, 120)});
 }
 
@@ -120,24 +120,24 @@ TEST(LineKind, ByTheFirstFiveBytes)
 
 TEST(ReceiveSpots, OneLineReachesDxViewBandViewAndLog)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string line = fixtureLine("cluster-spots.txt", 10);  // 14037.4 TZ4AM
-    h.client().onText(LinkId::Cluster, line + "\r\n");
+    h.clusterReceiver.receive(line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "REPEAT: " + line);
-    EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
+    EXPECT_TRUE(h.clusterReceiver.testLine().empty());
 }
 
 TEST(ReceiveSpots, EverySpotLineOfOneReadIsRouted)
 {
-    Harness h;
+    StartUpRig h;
     // Both comments hold "HEARD IN"; the watched call is on the first line only.
-    startClient(h, "call=TZ4AM,ALL\n", "COTA,HEARD IN,COTA,N\n");
+    startUp(h, "call=TZ4AM,ALL\n", "COTA,HEARD IN,COTA,N\n");
     const std::string first = fixtureLine("cluster-spots.txt", 10);   // 14037.4 TZ4AM Heard in PA
     const std::string second = fixtureLine("cluster-spots.txt", 18);  // 3525.1 E51DWC Heard in WA
-    h.client().onText(LinkId::Cluster, first + "\r\n" + second + "\r\n");
+    h.clusterReceiver.receive(first + "\r\n" + second + "\r\n");
 
     // The second line begins at its own first byte: no line feed in front.
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{first, second}));
@@ -158,14 +158,14 @@ TEST(ReceiveSpots, EverySpotLineOfOneReadIsRouted)
 // read, not with its square.
 TEST(ReceiveSpots, LongReadTracesOneRepeatLinePerSpotLine)
 {
-    Harness h;
-    startClient(h);
-    ASSERT_TRUE(h.replay.client.views().protoShown());
+    StartUpRig h;
+    startUp(h);
+    ASSERT_TRUE(h.views.protoShown());
     std::vector<std::string> sent;
     const std::vector<std::string> spots = fixtureLines("cluster-spots.txt");
     for (int round = 0; round < 5; ++round)
         sent.insert(sent.end(), spots.begin(), spots.end());
-    h.client().onText(LinkId::Cluster, onWire(sent));
+    h.clusterReceiver.receive(onWire(sent));
 
     std::vector<std::string> repeats;
     for (const auto& l : h.linesOf(ViewId::MemoProto))
@@ -193,11 +193,11 @@ TEST(ReceiveSpots, SpotSoundOncePerSpotChunk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h;
-        startClient(h, "dx=on\n");
-        h.client().onText(LinkId::Cluster, c.read);
+        StartUpRig h;
+        startUp(h, "dx=on\n");
+        h.clusterReceiver.receive(c.read);
         std::size_t dx = 0;
-        for (const auto& r : h.replay.sound.requests) {
+        for (const auto& r : h.sound.requests) {
             EXPECT_EQ(r.file, kSoundDx);
             EXPECT_FALSE(r.wait);
             ++dx;
@@ -208,31 +208,31 @@ TEST(ReceiveSpots, SpotSoundOncePerSpotChunk)
 
 TEST(ReceiveSpots, BellsAreRemovedBeforeTheColumnsAreCut)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string line = fixtureLine("cluster-spots.txt", 45);  // ... 2218Z EL88 BEL BEL
     ASSERT_EQ(line.substr(line.size() - 2), "\a\a");
-    h.client().onText(LinkId::Cluster, "\a" + line + "\r\n");
+    h.clusterReceiver.receive("\a" + line + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, line.size() - 2)});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line.substr(0, line.size() - 2)});
 }
 
 TEST(ReceiveSpots, ReadOfBellsOnlyChangesNoView)
 {
-    Harness h;
-    startClient(h);
-    const auto dxBefore = h.views().view(ViewId::MemoDX).appendedTotal();
-    h.client().onText(LinkId::Cluster, "\a\a");
-    EXPECT_EQ(h.views().view(ViewId::MemoDX).appendedTotal(), dxBefore);
+    StartUpRig h;
+    startUp(h);
+    const auto dxBefore = h.views.view(ViewId::MemoDX).appendedTotal();
+    h.clusterReceiver.receive("\a\a");
+    EXPECT_EQ(h.views.view(ViewId::MemoDX).appendedTotal(), dxBefore);
     EXPECT_TRUE(h.lines(ViewId::MemoInfo).empty());
 }
 
 TEST(ReceiveSpots, EmptyReadOnlyWritesTheLogLine)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::size_t proto = h.lines(ViewId::MemoProto).size();
-    h.client().onText(LinkId::Cluster, "");
+    h.clusterReceiver.receive("");
     EXPECT_TRUE(h.lines(ViewId::MemoDX).empty());
     ASSERT_EQ(h.lines(ViewId::MemoProto).size(), proto + 1);
     EXPECT_EQ(h.lines(ViewId::MemoProto).back(), "");
@@ -240,12 +240,12 @@ TEST(ReceiveSpots, EmptyReadOnlyWritesTheLogLine)
 
 TEST(ReceiveSpots, SpotLineWithoutLineEndWaitsForItsEnd)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string line = fixtureLine("cluster-spots.txt", 7);
-    h.client().onText(LinkId::Cluster, line);
+    h.clusterReceiver.receive(line);
     EXPECT_TRUE(h.lines(ViewId::MemoDX).empty());
-    h.client().onText(LinkId::Cluster, "\r\n");
+    h.clusterReceiver.receive("\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo12m), Lines{line});
 }
@@ -254,10 +254,10 @@ TEST(ReceiveSpots, SpotLineWithoutLineEndWaitsForItsEnd)
 
 TEST(ReceiveOther, AnnouncementsGoToAllView)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const Lines lines = fixtureLines("announcements.txt");
-    h.client().onText(LinkId::Cluster, onWire(lines));
+    h.clusterReceiver.receive(onWire(lines));
     // "WX de" is no announcement; the trailing blanks of the last one stay.
     EXPECT_EQ(h.linesOf(ViewId::MemoALL), (Lines{lines[0], lines[2]}));
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", lines[0], "", lines[1], "", lines[2]}));
@@ -265,13 +265,13 @@ TEST(ReceiveOther, AnnouncementsGoToAllView)
 
 TEST(ReceiveOther, WwvBulletinsGoToWwvView)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string wwv = fixtureLine("bulletins.txt", 7);  // ends in a blank
-    h.client().onText(LinkId::Cluster, wwv + "\r\n");
+    h.clusterReceiver.receive(wwv + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoWWV), Lines{wwv});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wwv}));
-    EXPECT_FALSE(h.ctx().wcyShown);
+    EXPECT_FALSE(h.bar.wcyShown);
 }
 
 struct WcyCase {
@@ -289,13 +289,13 @@ class WcyBulletin : public testing::TestWithParam<WcyCase> {};
 TEST_P(WcyBulletin, SetsTheLabels)
 {
     const WcyCase& c = GetParam();
-    Harness h;
-    startClient(h);
-    EXPECT_FALSE(h.ctx().wcyShown);
-    h.client().onText(LinkId::Cluster, c.bulletin + "\r\n");
-    EXPECT_EQ(h.ctx().wcyLine1, c.wcyLine1);
-    EXPECT_EQ(h.ctx().wcyLine2, c.wcyLine2);
-    EXPECT_TRUE(h.ctx().wcyShown);
+    StartUpRig h;
+    startUp(h);
+    EXPECT_FALSE(h.bar.wcyShown);
+    h.clusterReceiver.receive(c.bulletin + "\r\n");
+    EXPECT_EQ(h.bar.wcyLine1, c.wcyLine1);
+    EXPECT_EQ(h.bar.wcyLine2, c.wcyLine2);
+    EXPECT_TRUE(h.bar.wcyShown);
     EXPECT_EQ(h.linesOf(ViewId::MemoWCY), Lines{wireToUtf8(c.bulletin)});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wireToUtf8(c.bulletin)}));
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), c.trace);
@@ -321,11 +321,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveOther, LabelsShowTheLastBulletin)
 {
-    Harness h;
-    startClient(h);
-    h.client().onText(LinkId::Cluster, onWire({fixtureLine("bulletins.txt", 1), fixtureLine("bulletins.txt", 2)}));
-    EXPECT_EQ(h.ctx().wcyLine1, "wcy 12z:  k=2  a=13");
-    EXPECT_EQ(h.ctx().wcyLine2, "sfi=72   au=no");
+    StartUpRig h;
+    startUp(h);
+    h.clusterReceiver.receive(onWire({fixtureLine("bulletins.txt", 1), fixtureLine("bulletins.txt", 2)}));
+    EXPECT_EQ(h.bar.wcyLine1, "wcy 12z:  k=2  a=13");
+    EXPECT_EQ(h.bar.wcyLine2, "sfi=72   au=no");
     EXPECT_EQ(h.lines(ViewId::MemoWCY).size(), 2u);
 }
 
@@ -356,22 +356,22 @@ TEST(ReceiveOther, ShowCommandTurnsOnInfoCapture)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h;
-        startClient(h);
+        StartUpRig h;
+        startUp(h);
         for (const auto& r : c.reads)
-            h.client().onText(LinkId::Cluster, r);
+            h.clusterReceiver.receive(r);
         EXPECT_EQ(h.linesOf(ViewId::MemoInfo), c.info);
-        EXPECT_EQ(h.ctx().infoCapture(), !c.info.empty());
+        EXPECT_EQ(h.clusterReceiver.infoCapture(), !c.info.empty());
     }
 }
 
 TEST(ReceiveOther, ReplyLinesOfOneReadAreOneText)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const Lines reply = fixtureLines("reply-sh-dxcc.txt");
     const std::string wire = onWire(reply);
-    h.client().onText(LinkId::Cluster, wire);
+    h.clusterReceiver.receive(wire);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", wire.substr(0, wire.size() - 2)}));
 }
 
@@ -379,11 +379,11 @@ TEST(ReceiveOther, ReplyLinesOfOneReadAreOneText)
 
 TEST(TestPage, LineIsHandledAsIfReceived)
 {
-    Harness h;
-    startClient(h, "call=TZ4AM,ALL\n");
+    StartUpRig h;
+    startUp(h, "call=TZ4AM,ALL\n");
     const std::string line = fixtureLine("cluster-spots.txt", 10);
-    h.client().enterTestLine(line);
-    EXPECT_TRUE(h.ctx().testLine().empty());
+    h.clusterReceiver.receiveTestLine(line);
+    EXPECT_TRUE(h.clusterReceiver.testLine().empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::Memo20m), Lines{line});
     EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), Lines{line});
@@ -394,33 +394,33 @@ TEST(TestPage, LineIsHandledAsIfReceived)
 
 TEST(TestPage, LineCutTo100BytesIsStillOneLine)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     std::string line = fixtureLine("cluster-spots.txt", 10);
     line.resize(110, 'x');
-    h.client().enterTestLine(line);
+    h.clusterReceiver.receiveTestLine(line);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{line.substr(0, 100)});
-    EXPECT_TRUE(h.replay.client.clusterReceiver().testLine().empty());
+    EXPECT_TRUE(h.clusterReceiver.testLine().empty());
 }
 
 TEST(TestPage, LeavesALineInProgressAlone)
 {
-    Harness h;
-    startClient(h);
+    StartUpRig h;
+    startUp(h);
     const std::string network = fixtureLine("cluster-spots.txt", 1);
     const std::string typed = fixtureLine("cluster-spots.txt", 2);
-    h.client().onText(LinkId::Cluster, network.substr(0, 30));
-    h.client().enterTestLine(typed);
+    h.clusterReceiver.receive(network.substr(0, 30));
+    h.clusterReceiver.receiveTestLine(typed);
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), Lines{typed});
-    h.client().onText(LinkId::Cluster, network.substr(30) + "\r\n");
+    h.clusterReceiver.receive(network.substr(30) + "\r\n");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{typed, network}));
 }
 
 TEST(TestPage, EmptyLineIsAnEmptyReply)
 {
-    Harness h;
-    startClient(h);
-    h.client().enterTestLine("");
+    StartUpRig h;
+    startUp(h);
+    h.clusterReceiver.receiveTestLine("");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), (Lines{"", ""}));
 }
 

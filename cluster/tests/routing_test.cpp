@@ -7,7 +7,9 @@
 
 #include "alerts/tests/spot_lines.h"
 #include "base/text.h"
-#include "replay/replay.h"
+#include "config/settings.h"
+#include "refs/refs.h"
+#include "replay/fakes.h"
 #include "support.h"
 
 namespace korvane {
@@ -29,22 +31,22 @@ public:
     std::vector<std::string> reads;
 };
 
+// A router of its own with the alerter and references it routes to, on
+// recording ports; the tests set the rules and switches it reads.
 struct Routing {
-    Routing() { ctx().views.setCap(100000); }
+    Routing() { views.setCap(100000); }
 
-    test::State ctx() { return test::state(replay.client); }
-    Client& client() { return replay.client; }
     V lines(ViewId id)
     {
-        const auto& l = ctx().views.view(id).lines();
+        const auto& l = views.view(id).lines();
         return {l.begin(), l.end()};
     }
     void rules(std::initializer_list<std::string_view> lines)
     {
         for (auto l : lines)
-            ctx().rules.push_back(parsePatternRule(upperCased(l)));
+            patternRules.push_back(parsePatternRule(upperCased(l)));
     }
-    const std::vector<Request>& sounds() { return replay.sound.requests; }
+    const std::vector<Request>& sounds() { return sound.requests; }
     // Views other than the log, DX and given ones that hold any line.
     std::vector<std::string_view> otherViewsWritten(std::initializer_list<ViewId> allowed)
     {
@@ -55,14 +57,22 @@ struct Routing {
             // The GMA watch view holds its heading from the start.
             if (v.id == ViewId::MemoGMAwatch)
                 continue;
-            if (ctx().views.view(v.id).size() > 0)
+            if (views.view(v.id).size() > 0)
                 names.push_back(v.name);
         }
         return names;
     }
 
     CountingFiles files;
-    Replay replay{files};
+    RecordingSoundPlayer sound;
+    RecordingErrorReport errors;
+    ViewModel views;
+    MainSettings settings;
+    std::vector<PatternRule> patternRules;
+    AlertConfig alerts;
+    Alerter alerter{sound, views, alerts};
+    References refs{views, files, errors, settings.iotafile};
+    ClusterRouter router{views, patternRules, alerts, alerter, refs};
 };
 
 // ---- The category table, row by row ----
@@ -98,7 +108,7 @@ protected:
     void switchOn(Routing& r) const
     {
         if (GetParam().alertSwitch)
-            r.ctx().alerts.*GetParam().alertSwitch = true;
+            r.alerts.*GetParam().alertSwitch = true;
     }
     V viewLines(Routing& r) const { return GetParam().view ? r.lines(*GetParam().view) : V{}; }
     V once(const ClusterSpot& s) const { return GetParam().view ? V{s.line} : V{}; }
@@ -110,7 +120,7 @@ TEST_P(CategoryTable, SwitchOffPutsTheLineIntoItsViewOnly)
     r.rules({rule("N")});
     RouteGuards g;
     const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-    r.client().clusterRouter().routePattern(s, g);
+    r.router.routePattern(s, g);
 
     EXPECT_EQ(viewLines(r), once(s));
     EXPECT_TRUE(r.lines(ViewId::MemoAlerts).empty());
@@ -128,7 +138,7 @@ TEST_P(CategoryTable, SwitchOffWithToAlertsAppendsToAlertsDirectly)
     r.rules({rule("Y")});
     RouteGuards g;
     const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-    r.client().clusterRouter().routePattern(s, g);
+    r.router.routePattern(s, g);
 
     EXPECT_EQ(viewLines(r), once(s));
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), V{s.line});
@@ -144,7 +154,7 @@ TEST_P(CategoryTable, SwitchOnCallsTheAlertHandler)
         switchOn(r);
         RouteGuards g;
         const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-        r.client().clusterRouter().routePattern(s, g);
+        r.router.routePattern(s, g);
 
         EXPECT_EQ(viewLines(r), once(s));
         const bool toAlertsSet = toAlerts == "Y";
@@ -165,7 +175,7 @@ TEST_P(CategoryTable, TwoMatchingRulesActOncePerGuard)
     switchOn(r);
     RouteGuards g;
     const ClusterSpot s = spot("14020.0", kCall, "XPAT");
-    r.client().clusterRouter().routePattern(s, g);
+    r.router.routePattern(s, g);
 
     const std::size_t times = GetParam().guarded ? 1 : 2;
     if (GetParam().view) {
@@ -182,8 +192,8 @@ TEST_P(CategoryTable, GuardLastsForTheChunk)
     RouteGuards g;
     const ClusterSpot first = spot("14020.0", kCall, "XPAT ONE");
     const ClusterSpot second = spot("14021.0", kCall, "XPAT TWO");
-    r.client().clusterRouter().routePattern(first, g);
-    r.client().clusterRouter().routePattern(second, g);
+    r.router.routePattern(first, g);
+    r.router.routePattern(second, g);
 
     if (!GetParam().view)
         return;
@@ -195,7 +205,7 @@ TEST_P(CategoryTable, GuardLastsForTheChunk)
 
     // Fresh guards take the next spot again.
     RouteGuards fresh;
-    r.client().clusterRouter().routePattern(second, fresh);
+    r.router.routePattern(second, fresh);
     EXPECT_EQ(r.lines(*GetParam().view).back(), second.line);
 }
 
@@ -205,7 +215,7 @@ TEST_P(CategoryTable, NoMatchDoesNothing)
     r.rules({rule("Y")});
     switchOn(r);
     RouteGuards g;
-    r.client().clusterRouter().routePattern(spot("14020.0", kCall, "NOTHING"), g);
+    r.router.routePattern(spot("14020.0", kCall, "NOTHING"), g);
     EXPECT_TRUE(r.otherViewsWritten({}).empty());
     EXPECT_TRUE(r.sounds().empty());
 }
@@ -221,15 +231,15 @@ TEST(PatternRouting, RdaOnlyForCallsFromTheUAndRBlocks)
         Routing r;
         r.rules({"RDA,XPAT,RDA,N"});
         RouteGuards g;
-        r.client().clusterRouter().routePattern(spot("7020.0", call, "XPAT"), g);
+        r.router.routePattern(spot("7020.0", call, "XPAT"), g);
         EXPECT_EQ(r.lines(ViewId::MemoRDA).size(), 1u) << call;
     }
     for (std::string_view call : {"DL8AW", "EU1A", "4K9W", "", "ua3zbk"}) {
         Routing r;
         r.rules({"RDA,XPAT,RDA,Y"});
-        r.ctx().alerts.rda = true;
+        r.alerts.rda = true;
         RouteGuards g;
-        r.client().clusterRouter().routePattern(spot("7020.0", call, "XPAT"), g);
+        r.router.routePattern(spot("7020.0", call, "XPAT"), g);
         EXPECT_TRUE(r.lines(ViewId::MemoRDA).empty()) << call;
         EXPECT_TRUE(r.lines(ViewId::MemoAlerts).empty()) << call;
         EXPECT_TRUE(r.sounds().empty()) << call;
@@ -245,7 +255,7 @@ TEST(PatternRouting, SatClosesTheRdaGuard)
         Routing r;
         r.rules({"SAT,XPAT,SAT,N", "RDA,XPAT,RDA,N"});
         RouteGuards g;
-        r.client().clusterRouter().routePattern(s, g);
+        r.router.routePattern(s, g);
         EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
         EXPECT_TRUE(r.lines(ViewId::MemoRDA).empty());
     }
@@ -253,7 +263,7 @@ TEST(PatternRouting, SatClosesTheRdaGuard)
         Routing r;
         r.rules({"RDA,XPAT,RDA,N", "SAT,XPAT,SAT,N"});
         RouteGuards g;
-        r.client().clusterRouter().routePattern(s, g);
+        r.router.routePattern(s, g);
         EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
         EXPECT_EQ(r.lines(ViewId::MemoRDA), V{s.line});
     }
@@ -264,11 +274,10 @@ TEST(PatternRouting, SatClosesTheRdaGuard)
 TEST(PatternRouting, ExampleRulesPutAnRdaSatelliteSpotIntoBothViews)
 {
     Routing r;
-    r.files.files["krpattern.cfg"] = test::readSourceFile("example/krpattern.cfg");
-    r.client().configuration().loadPatterns();
+    r.patternRules = readPatterns(test::readSourceFile("example/krpattern.cfg")).rules;
     RouteGuards g;
     const ClusterSpot s = spot("145900.0", "RS44", "SAT RDA MO-07");
-    r.client().clusterRouter().routePattern(s, g);
+    r.router.routePattern(s, g);
     EXPECT_EQ(r.lines(ViewId::MemoRDA).front(), s.line);
     EXPECT_EQ(r.lines(ViewId::MemoSAT), V{s.line});
 }
@@ -277,10 +286,10 @@ TEST(PatternRouting, CategoryComparedExactly)
 {
     Routing r;
     r.rules({"IOTA , XPAT, IOTA, Y", "FOO,XPAT,FOO,Y", "iota,xpat,iota,y"});
-    r.ctx().alerts.iota = true;
+    r.alerts.iota = true;
     RouteGuards g;
     const ClusterSpot s = spot("14260.0", "EA8/DL1X", "XPAT");
-    r.client().clusterRouter().routePattern(s, g);
+    r.router.routePattern(s, g);
     // Only the third rule routes: its line was upper-cased at load.
     EXPECT_EQ(r.lines(ViewId::MemoIOTA), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), V{s.line});
@@ -291,11 +300,11 @@ TEST(PatternRouting, RulesActInFileOrderAcrossCategories)
 {
     Routing r;
     r.rules({"SOTA,/P ,SOTA,Y", "DIGITAL,FT#,DIGI,N", "ALERTS,DXPEDITION,ALERT,Y"});
-    r.ctx().alerts.sota = true;
-    r.ctx().alerts.alert = true;
+    r.alerts.sota = true;
+    r.alerts.alert = true;
     RouteGuards g;
     const ClusterSpot s = spot("14074.0", "OT6V/P", "FT8 DXPEDITION /P");
-    r.client().clusterRouter().routePattern(s, g);
+    r.router.routePattern(s, g);
     EXPECT_EQ(r.lines(ViewId::MemoSOTA), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoDigi), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), (V{s.line, s.line}));
@@ -306,7 +315,7 @@ TEST(PatternRouting, NoRulesNoRouting)
 {
     Routing r;
     RouteGuards g;
-    r.client().clusterRouter().routePattern(spot("14260.0", "EA8/DL1X", "IOTA AF-004"), g);
+    r.router.routePattern(spot("14260.0", "EA8/DL1X", "IOTA AF-004"), g);
     EXPECT_TRUE(r.otherViewsWritten({}).empty());
     EXPECT_TRUE(r.lines(ViewId::MemoProto).empty());
 }
@@ -316,18 +325,18 @@ TEST(PatternRouting, TraceOnlyWhileProtoShown)
     Routing r;
     r.rules({"IOTA, EU-###,IOTA,Y", "SOTA,/P ,SOTA,N"});
     RouteGuards g;
-    r.client().clusterRouter().routePattern(spot("14260.0", "SV1OML", "CQ"), g);
+    r.router.routePattern(spot("14260.0", "SV1OML", "CQ"), g);
     // Six trace lines for each of the two rules.
     EXPECT_EQ(r.lines(ViewId::MemoProto).size(), 12u);
 
     Routing hidden;
-    hidden.ctx().views.hidePage(pageOf(ViewId::MemoProto));
+    hidden.views.hidePage(pageOf(ViewId::MemoProto));
     hidden.rules({"IOTA, EU-###,IOTA,Y", "SOTA,/P ,SOTA,N"});
     RouteGuards g2;
     const ClusterSpot s = spot("14260.0", "SV1OML", "IOTA EU-005");
-    hidden.client().clusterRouter().routePattern(s, g2);
+    hidden.router.routePattern(s, g2);
     EXPECT_EQ(hidden.lines(ViewId::MemoIOTA).front(), s.line);
-    EXPECT_EQ(hidden.ctx().views.view(ViewId::MemoProto).appendedTotal(), 0u);
+    EXPECT_EQ(hidden.views.view(ViewId::MemoProto).appendedTotal(), 0u);
 }
 
 // The enrichment runs right after the append, once per guard opening: its
@@ -347,13 +356,13 @@ TEST(PatternRouting, EnrichmentFollowsTheViewLineOncePerGuard)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.category);
         Routing r;
-        r.ctx().settings.iotafile = "iota.txt";
+        r.settings.iotafile = "iota.txt";
         const std::string cat(row.category);
         r.rules({cat + ",REF,X,N", cat + ",-,X,N"});
         RouteGuards g;
         const ClusterSpot s = spot("14260.0", "UA3ZBK", "REF EU-005 RDA MO-07 RFF-0123");
-        r.client().clusterRouter().routePattern(s, g);
-        r.client().clusterRouter().routePattern(spot("14261.0", "UA3ZBK", "REF EU-005 RDA MO-07 RFF-0123"), g);
+        r.router.routePattern(s, g);
+        r.router.routePattern(spot("14261.0", "UA3ZBK", "REF EU-005 RDA MO-07 RFF-0123"), g);
 
         ASSERT_FALSE(r.lines(row.view).empty());
         EXPECT_EQ(r.lines(row.view).front(), s.line);
@@ -385,10 +394,10 @@ TEST_P(BandRouting, PutsTheLineIntoOneBandViewAndChecksWatchedCalls)
     Routing r;
     // One entry for every band, one for the expected label: a routed spot
     // alerts twice.
-    r.ctx().alerts.watchedCalls = {"VP8,ALL", "VP8," + std::string(c.label.empty() ? "NONE" : c.label)};
+    r.alerts.watchedCalls = {"VP8,ALL", "VP8," + std::string(c.label.empty() ? "NONE" : c.label)};
     ClusterSpot s = spot("1.0", "VP8PJ", "CQ");
     s.kHz = c.kHz;
-    r.client().clusterRouter().routeBand(s);
+    r.router.routeBand(s);
 
     for (ViewId v : kBandViews) {
         SCOPED_TRACE(viewSpec(v).name);
@@ -475,10 +484,10 @@ TEST(BandRouting, WatchedCallAlertIsOfACluster)
 {
     // Kind 1: the Alerts line is written, and "Mute RBN" does not silence it.
     Routing r;
-    r.client().setMuteRbn(true);
-    r.ctx().alerts.watchedCalls = {"E51,80,CW"};
+    r.alerter.setMuteRbn(true);
+    r.alerts.watchedCalls = {"E51,80,CW"};
     const ClusterSpot s = spot("3525.0", "E51DWC", "cq up");
-    r.client().clusterRouter().routeBand(s);
+    r.router.routeBand(s);
     EXPECT_EQ(r.lines(ViewId::Memo80m), V{s.line});
     EXPECT_EQ(r.lines(ViewId::MemoAlerts), V{s.line});
     ASSERT_EQ(r.sounds().size(), 6u);
@@ -506,13 +515,13 @@ TEST(SpotSound, PlaysForASpotLineWithDxOnAndNotMuted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Routing r;
-        r.ctx().alerts.dx = c.dx;
-        r.client().setMuteAll(c.muteAll);
-        r.client().setMuteRbn(c.muteRbn);
+        r.alerts.dx = c.dx;
+        r.alerter.setMuteAll(c.muteAll);
+        r.alerter.setMuteRbn(c.muteRbn);
         ClusterSpot s = spot("14020.0", "OR2M", "CW");
         if (!c.lineIsSpot)
             s.line = "\n" + s.line;  // a later line of a chunk begins with its line feed
-        r.client().clusterRouter().spotSound(s);
+        r.router.spotSound(s);
         const auto expected = c.plays ? std::vector<Request>{{"sound/dx.wav", false}} : std::vector<Request>{};
         EXPECT_EQ(r.sounds(), expected);
     }
@@ -521,8 +530,8 @@ TEST(SpotSound, PlaysForASpotLineWithDxOnAndNotMuted)
 TEST(SpotSound, EmptyLastSpotIsSilent)
 {
     Routing r;
-    r.ctx().alerts.dx = true;
-    r.client().clusterRouter().spotSound(ClusterSpot{});
+    r.alerts.dx = true;
+    r.router.spotSound(ClusterSpot{});
     EXPECT_TRUE(r.sounds().empty());
 }
 

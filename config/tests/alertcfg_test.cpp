@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "support.h"
+#include "startup_rig.h"
 
 namespace korvane {
 namespace {
 
-using test::Harness;
+using test::StartUpRig;
 
 struct SwitchName {
     std::string_view name;
@@ -49,12 +49,12 @@ std::vector<std::string> switchesOn(const AlertConfig& a)
 struct Loaded {
     explicit Loaded(std::string text)
     {
-        h.views().setCap(100000);
+        h.views.setCap(100000);
         h.file("kralert.cfg", std::move(text));
-        ok = h.client().guarded([&] { h.client().configuration().loadAlertConfig(); });
+        ok = h.guarded([&] { h.startUp.loadAlertConfig(); });
     }
-    const AlertConfig& a() { return h.ctx().alerts; }
-    Harness h;
+    const AlertConfig& a() { return h.alerts; }
+    StartUpRig h;
     bool ok = false;
 };
 
@@ -171,44 +171,44 @@ TEST(AlertCfg, LastLineWithoutLineEndCounts)
 
 TEST(AlertCfg, NoProtoLinesWhileProtoIsHidden)
 {
-    Harness h;
-    h.views().setCap(100);
-    h.views().hidePage(pageOf(ViewId::MemoProto));
+    StartUpRig h;
+    h.views.setCap(100);
+    h.views.hidePage(pageOf(ViewId::MemoProto));
     h.file("kralert.cfg", "call=3Y0J,ALL,ALL\nsota=on\n");
-    h.client().configuration().loadAlertConfig();
-    EXPECT_EQ(h.ctx().alerts.watchedCalls.size(), 1u);
+    h.startUp.loadAlertConfig();
+    EXPECT_EQ(h.alerts.watchedCalls.size(), 1u);
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
 }
 
 TEST(AlertCfg, ReloadStartsFromEverythingOff)
 {
-    Harness h;
+    StartUpRig h;
     h.basicDir("maxlines=500\n", "iota=on\nsota=on\ncall=3Y0J,ALL,ALL\ngma=cw,20m,on\n");
-    h.client().startUp();
-    ASSERT_TRUE(h.replay.errors.messages.empty());
-    ASSERT_EQ(switchesOn(h.ctx().alerts), (V{"sota", "iota"}));
+    h.run();
+    ASSERT_TRUE(h.errors.messages.empty());
+    ASSERT_EQ(switchesOn(h.alerts), (V{"sota", "iota"}));
 
     h.file("kralert.cfg", "sota=on\ncall=VP8,20,CW\n");
-    h.client().reloadAlertConfig();
-    EXPECT_EQ(switchesOn(h.ctx().alerts), V{"sota"});
-    EXPECT_EQ(h.ctx().alerts.watchedCalls, V{"VP8,20,CW"});
-    EXPECT_EQ(h.ctx().alerts.sotaRules, V{"ON"});
-    EXPECT_TRUE(h.ctx().alerts.gmaRules.empty());
+    h.reloadAlertConfig();
+    EXPECT_EQ(switchesOn(h.alerts), V{"sota"});
+    EXPECT_EQ(h.alerts.watchedCalls, V{"VP8,20,CW"});
+    EXPECT_EQ(h.alerts.sotaRules, V{"ON"});
+    EXPECT_TRUE(h.alerts.gmaRules.empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoDX).back(), "*** kralert.cfg reloaded");
 }
 
 TEST(AlertCfg, MissingFileAtReloadTurnsEverythingOffAndReports)
 {
-    Harness h;
+    StartUpRig h;
     h.basicDir("maxlines=500\n", "iota=on\ndx=on\ncall=3Y0J,ALL,ALL\n");
-    h.client().startUp();
-    ASSERT_EQ(switchesOn(h.ctx().alerts), (V{"iota", "dx"}));
+    h.run();
+    ASSERT_EQ(switchesOn(h.alerts), (V{"iota", "dx"}));
 
     h.files.files.erase("kralert.cfg");
-    h.client().reloadAlertConfig();
-    EXPECT_EQ(h.replay.errors.messages, V{"File not found"});
-    EXPECT_TRUE(switchesOn(h.ctx().alerts).empty());
-    EXPECT_TRUE(h.ctx().alerts.watchedCalls.empty());
+    h.reloadAlertConfig();
+    EXPECT_EQ(h.errors.messages, V{"File not found"});
+    EXPECT_TRUE(switchesOn(h.alerts).empty());
+    EXPECT_TRUE(h.alerts.watchedCalls.empty());
     for (const auto& line : h.linesOf(ViewId::MemoDX)) {
         EXPECT_NE(line, "*** kralert.cfg reloaded");
     }

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "support.h"
+#include "startup_rig.h"
 
 namespace korvane {
 namespace {
 
-using test::Harness;
+using test::StartUpRig;
 
 // ---- Cutting a rule line into its fields ----
 
@@ -72,7 +72,7 @@ TEST(RuleFields, KeepTheirFirstFortyCharacters)
 
 TEST(LoadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
 {
-    Harness h;
+    StartUpRig h;
     h.basicDir("maxlines=500\n", "",
                "# krpattern.cfg\r\n"
                "#IOTA,EU-,IOTA,Y\r\n"
@@ -81,10 +81,10 @@ TEST(LoadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
                "XY\r\n"
                "iota, eu-###,iota,y\r\n"
                "sota,/p ,sota,n");
-    h.client().startUp();
-    ASSERT_TRUE(h.replay.errors.messages.empty());
+    h.run();
+    ASSERT_TRUE(h.errors.messages.empty());
 
-    const auto& rules = h.ctx().rules;
+    const auto& rules = h.rules;
     ASSERT_EQ(rules.size(), 3u);
     EXPECT_EQ(rules[0].category, "");
     EXPECT_EQ(rules[0].pattern, "");
@@ -108,29 +108,29 @@ TEST(LoadPatterns, LoadsRuleLinesUpperCasedAndLogsThemAsRead)
 
 TEST(LoadPatterns, ReloadReplacesTheRulesAndConfirms)
 {
-    Harness h;
+    StartUpRig h;
     h.basicDir("maxlines=500\n", "", "IOTA, EU-###,IOTA,Y\n");
-    h.client().startUp();
-    ASSERT_EQ(h.ctx().rules.size(), 1u);
+    h.run();
+    ASSERT_EQ(h.rules.size(), 1u);
 
     h.file("krpattern.cfg", "SOTA,/P ,SOTA,N\nWFF,FF-,WFF,N\n");
-    h.client().reloadPatterns();
-    ASSERT_EQ(h.ctx().rules.size(), 2u);
-    EXPECT_EQ(h.ctx().rules[0].category, "SOTA");
+    h.reloadPatterns();
+    ASSERT_EQ(h.rules.size(), 2u);
+    EXPECT_EQ(h.rules[0].category, "SOTA");
     EXPECT_EQ(h.linesOf(ViewId::MemoDX).back(), "*** krpattern.cfg reloaded");
 }
 
 TEST(LoadPatterns, MissingFileLeavesNoRulesAndNoConfirmation)
 {
-    Harness h;
+    StartUpRig h;
     h.basicDir("maxlines=500\n", "", "IOTA, EU-###,IOTA,Y\n");
-    h.client().startUp();
-    ASSERT_EQ(h.ctx().rules.size(), 1u);
+    h.run();
+    ASSERT_EQ(h.rules.size(), 1u);
 
     h.files.files.erase("krpattern.cfg");
-    h.client().reloadPatterns();
-    EXPECT_TRUE(h.ctx().rules.empty());
-    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
+    h.reloadPatterns();
+    EXPECT_TRUE(h.rules.empty());
+    EXPECT_EQ(h.errors.messages, std::vector<std::string>{"File not found"});
     for (const auto& l : h.linesOf(ViewId::MemoDX)) {
         EXPECT_NE(l, "*** krpattern.cfg reloaded");
     }
@@ -140,15 +140,19 @@ TEST(LoadPatterns, MissingFileLeavesNoRulesAndNoConfirmation)
 
 // A context with the Proto log shown (the default) and room for its lines.
 struct MatchFixture {
-    MatchFixture() { h.views().setCap(100000); }
+    MatchFixture() { views.setCap(100000); }
     bool match(std::string_view pattern, std::string_view comment)
     {
         PatternRule rule;
         rule.pattern = std::string(pattern);
-        return matchRule(h.views(), rule, PreparedComment(comment));
+        return matchRule(views, rule, PreparedComment(comment));
     }
-    std::vector<std::string> proto() { return h.linesOf(ViewId::MemoProto); }
-    Harness h;
+    std::vector<std::string> proto()
+    {
+        const auto& l = views.view(ViewId::MemoProto).lines();
+        return {l.begin(), l.end()};
+    }
+    ViewModel views;
 };
 
 struct MatchCase {
@@ -244,7 +248,7 @@ TEST(Matching, RuleIsNotChangedByTheTrial)
     MatchFixture f;
     PatternRule rule;
     rule.pattern = "ON?#";
-    EXPECT_TRUE(matchRule(f.h.views(), rule, PreparedComment(" QRV FROM ONA1")));
+    EXPECT_TRUE(matchRule(f.views, rule, PreparedComment(" QRV FROM ONA1")));
     EXPECT_EQ(rule.pattern, "ON?#");
 }
 
@@ -253,11 +257,11 @@ TEST(Matching, WritesNoTraceWhileProtoIsHidden)
     for (std::string_view pattern : {" EU-###", "?\?-##", "ON?#"}) {
         SCOPED_TRACE(pattern);
         MatchFixture f;
-        f.h.views().hidePage(pageOf(ViewId::MemoProto));
+        f.views.hidePage(pageOf(ViewId::MemoProto));
         f.match(pattern, " QRV FROM ONA1 EU-005");
         f.match(pattern, " NOTHING HERE");
         EXPECT_TRUE(f.proto().empty());
-        EXPECT_EQ(f.h.views().view(ViewId::MemoProto).appendedTotal(), 0u);
+        EXPECT_EQ(f.views.view(ViewId::MemoProto).appendedTotal(), 0u);
     }
 }
 
@@ -266,7 +270,7 @@ TEST(Matching, SameResultWithProtoHidden)
     for (const MatchCase& c : kMatchCases) {
         SCOPED_TRACE(c.name);
         MatchFixture f;
-        f.h.views().hidePage(pageOf(ViewId::MemoProto));
+        f.views.hidePage(pageOf(ViewId::MemoProto));
         EXPECT_EQ(f.match(c.pattern, c.comment), c.matches);
     }
 }

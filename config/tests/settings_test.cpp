@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "startup_rig.h"
 
 namespace korvane {
 namespace {
 
-using test::Harness;
+using test::StartUpRig;
 
 // Loads settings (with an empty alert file) and returns the harness.
 struct Loaded {
     explicit Loaded(std::string settings)
     {
         h.basicDir(std::move(settings));
-        ok = h.client().guarded([&] { h.client().configuration().loadSettings(); });
+        ok = h.guarded([&] { h.startUp.loadSettings(); });
     }
-    Harness h;
+    StartUpRig h;
     bool ok = false;
 };
 
@@ -36,7 +36,7 @@ TEST_P(PageSwitch, HidesItsPageOnly)
     for (PageIndex p = 0; p < kPageCount; ++p) {
         if (p == kTestPage)
             continue;
-        EXPECT_EQ(l.h.views().pageVisible(p), pageName(p) != GetParam().hiddenPage) << pageName(p);
+        EXPECT_EQ(l.h.views.pageVisible(p), pageName(p) != GetParam().hiddenPage) << pageName(p);
     }
 }
 
@@ -68,9 +68,9 @@ TEST(Settings, ValueKeysStoreTrimmedCutValuesAndLogThem)
              "iotafile=  iota.csv\t\n"
              "maxlines = 300\n");
     ASSERT_TRUE(l.ok);
-    const MainSettings& s = l.h.ctx().settings;
+    const MainSettings& s = l.h.settings;
     EXPECT_EQ(s.maxlines, 200);
-    EXPECT_EQ(l.h.views().cap(), 200);
+    EXPECT_EQ(l.h.views.cap(), 200);
     EXPECT_EQ(s.rbndxflood, 42);
     EXPECT_EQ(s.mycall, "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(s.myloc, "JO62QM");
@@ -111,31 +111,31 @@ TEST(Settings, TextFieldsCutAtTheirWidths)
 {
     const std::string longText(150, 'x');
     Loaded l("ctyinfo=" + longText + "\niotafile=" + longText + "\nlocator=" + longText + "\n");
-    EXPECT_EQ(l.h.ctx().settings.ctyinfo.size(), 100u);
-    EXPECT_EQ(l.h.ctx().settings.iotafile.size(), 100u);
-    EXPECT_EQ(l.h.ctx().settings.locator.size(), 20u);
+    EXPECT_EQ(l.h.settings.ctyinfo.size(), 100u);
+    EXPECT_EQ(l.h.settings.iotafile.size(), 100u);
+    EXPECT_EQ(l.h.settings.locator.size(), 20u);
 }
 
 TEST(Settings, ServerListInFileOrderFirstSelected)
 {
     Loaded l("DXC=a.example:7300\nDXC= b.example:23 \nDXC=c.example:8000\n");
-    EXPECT_EQ(l.h.ctx().hosts, (std::vector<std::string>{"a.example:7300", "b.example:23", "c.example:8000"}));
-    EXPECT_EQ(l.h.ctx().hostIndex, 0);
+    EXPECT_EQ(l.h.bar.hosts, (std::vector<std::string>{"a.example:7300", "b.example:23", "c.example:8000"}));
+    EXPECT_EQ(l.h.bar.hostIndex, 0);
 }
 
 TEST(Settings, NoServersNoSelectionAndDefaultsWithoutKeys)
 {
     Loaded l("nothing here\n");
     ASSERT_TRUE(l.ok);
-    EXPECT_TRUE(l.h.ctx().hosts.empty());
-    EXPECT_EQ(l.h.ctx().hostIndex, -1);
-    EXPECT_EQ(l.h.ctx().settings.maxlines, 0);
-    EXPECT_EQ(l.h.ctx().settings.rbndxflood, 0);
-    EXPECT_EQ(l.h.ctx().settings.rbnhost, "telnet.reversebeacon.net");
-    EXPECT_EQ(l.h.ctx().settings.sotaapi, "");  // the SOTA page under sotaurl
+    EXPECT_TRUE(l.h.bar.hosts.empty());
+    EXPECT_EQ(l.h.bar.hostIndex, -1);
+    EXPECT_EQ(l.h.settings.maxlines, 0);
+    EXPECT_EQ(l.h.settings.rbndxflood, 0);
+    EXPECT_EQ(l.h.settings.rbnhost, "telnet.reversebeacon.net");
+    EXPECT_EQ(l.h.settings.sotaapi, "");  // the SOTA page under sotaurl
     // No cap line: every capped append keeps only the newest text.
-    l.h.views().append(ViewId::Memo20m, "1");
-    l.h.views().append(ViewId::Memo20m, "2");
+    l.h.views.append(ViewId::Memo20m, "1");
+    l.h.views.append(ViewId::Memo20m, "2");
     EXPECT_EQ(l.h.linesOf(ViewId::Memo20m), std::vector<std::string>{"2"});
 }
 
@@ -145,7 +145,7 @@ TEST(Settings, ServiceAddressesAreKeysOfTheSameFile)
              "lookupurl=http://calls.example\niotaurl=http://iota.example\n"
              "sotainfourl=http://si.example\ngmainfourl=http://gi.example\nsotamapurl=http://map.example\n"
              "sotaapi= http://api.example/api/spots/50/all \n");
-    const MainSettings& s = l.h.ctx().settings;
+    const MainSettings& s = l.h.settings;
     EXPECT_EQ(s.rbnhost, "rbn.example");
     EXPECT_EQ(s.sotaurl, "http://sota.example");
     EXPECT_EQ(s.sotaapi, "http://api.example/api/spots/50/all");
@@ -162,7 +162,7 @@ TEST(Settings, ServiceAddressesAreKeysOfTheSameFile)
 TEST(Settings, ProtoOffFirstLogsNothing)
 {
     Loaded l("Proto=of\nmaxlines=10\n");
-    EXPECT_FALSE(l.h.views().pageVisible(pageOf(ViewId::MemoProto)));
+    EXPECT_FALSE(l.h.views.pageVisible(pageOf(ViewId::MemoProto)));
     EXPECT_TRUE(l.h.linesOf(ViewId::MemoProto).empty());
 }
 
@@ -187,15 +187,15 @@ class BadIntegers : public ::testing::TestWithParam<BadInteger> {};
 TEST_P(BadIntegers, StopTheReadingWithTheConversionMessage)
 {
     const BadInteger& c = GetParam();
-    Harness h;
+    StartUpRig h;
     h.basicDir(c.settings, "dx=on\n");
-    EXPECT_FALSE(h.client().guarded([&] { h.client().configuration().loadSettings(); }));
-    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(h.guarded([&] { h.startUp.loadSettings(); }));
+    EXPECT_EQ(h.errors.messages, std::vector<std::string>{c.message});
     EXPECT_EQ(h.linesOf(ViewId::MemoDX), std::vector<std::string>{c.notice});
-    EXPECT_EQ(h.ctx().settings.maxlines, c.maxlinesAfter);
+    EXPECT_EQ(h.settings.maxlines, c.maxlinesAfter);
     // The lines after it, the alert file and the server selection are not reached.
-    EXPECT_FALSE(h.ctx().alerts.dx);
-    EXPECT_EQ(h.ctx().hostIndex, -1);
+    EXPECT_FALSE(h.alerts.dx);
+    EXPECT_EQ(h.bar.hostIndex, -1);
     EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
 }
 
@@ -218,32 +218,32 @@ INSTANTIATE_TEST_SUITE_P(Values, BadIntegers, ::testing::ValuesIn(kBadIntegers),
 TEST(Settings, NegativeMaxlinesIsStoredAndCapsAsZero)
 {
     Loaded l("maxlines=-3\n");
-    EXPECT_EQ(l.h.ctx().settings.maxlines, -3);
-    EXPECT_EQ(l.h.views().cap(), 0);
-    l.h.views().append(ViewId::MemoDX, "a");
-    l.h.views().append(ViewId::MemoDX, "b");
+    EXPECT_EQ(l.h.settings.maxlines, -3);
+    EXPECT_EQ(l.h.views.cap(), 0);
+    l.h.views.append(ViewId::MemoDX, "a");
+    l.h.views.append(ViewId::MemoDX, "b");
     EXPECT_EQ(l.h.linesOf(ViewId::MemoDX), std::vector<std::string>{"b"});
 }
 
 TEST(Settings, MissingFileAppliesNothing)
 {
-    Harness h;
+    StartUpRig h;
     h.file("kralert.cfg", "dx=on\n");
-    EXPECT_FALSE(h.client().guarded([&] { h.client().configuration().loadSettings(); }));
-    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
-    EXPECT_FALSE(h.ctx().alerts.dx);
+    EXPECT_FALSE(h.guarded([&] { h.startUp.loadSettings(); }));
+    EXPECT_EQ(h.errors.messages, std::vector<std::string>{"File not found"});
+    EXPECT_FALSE(h.alerts.dx);
     EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
 }
 
 TEST(Settings, MissingAlertFileStopsAfterTheSettings)
 {
-    Harness h;
+    StartUpRig h;
     h.file("korvane.cfg", "maxlines=5\nDXC=a:1\n");
-    EXPECT_FALSE(h.client().guarded([&] { h.client().configuration().loadSettings(); }));
-    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(h.ctx().settings.maxlines, 5);
-    EXPECT_EQ(h.ctx().hosts.size(), 1u);
-    EXPECT_EQ(h.ctx().hostIndex, -1);
+    EXPECT_FALSE(h.guarded([&] { h.startUp.loadSettings(); }));
+    EXPECT_EQ(h.errors.messages, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(h.settings.maxlines, 5);
+    EXPECT_EQ(h.bar.hosts.size(), 1u);
+    EXPECT_EQ(h.bar.hostIndex, -1);
     EXPECT_TRUE(h.linesOf(ViewId::MemoGMAwatch).empty());
 }
 

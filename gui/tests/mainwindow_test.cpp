@@ -754,11 +754,11 @@ TEST(FormMainServerBar, TogglesAndServerChoiceReachTheCore)
     WorkDir dir;
     Window w(dir);
     w.child<QPushButton>("ToggleBox1")->click();
-    EXPECT_TRUE(w.client().alerter().muteAll());
+    EXPECT_TRUE(w.client().muteAll());
     w.child<QPushButton>("ToggleBox2")->click();
-    EXPECT_TRUE(w.client().alerter().muteRbn());
+    EXPECT_TRUE(w.client().muteRbn());
     w.child<QPushButton>("ToggleBox1")->click();
-    EXPECT_FALSE(w.client().alerter().muteAll());
+    EXPECT_FALSE(w.client().muteAll());
     w.child<QComboBox>("Hosts")->setCurrentIndex(1);
     EXPECT_EQ(w.client().serverBar().hostIndex, 1);
 

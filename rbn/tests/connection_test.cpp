@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/ports.h"
 #include "rbn_support.h"
+#include "startup_rig.h"
 #include "window/views.h"
 
 namespace korvane {
@@ -62,35 +63,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The handlers of a real client on recording ports; the pictures are there
 // unless a test takes one away.
+// The RBN link on a start-up's subsystems of their own, nothing loaded;
+// each event runs as its handler runs, a failure going to the error report.
 struct Rig {
     Rig()
     {
         h.basicDir();
-        h.views().setCap(100000);
+        h.views.setCap(100000);
     }
+    void connect()
+    {
+        h.guarded([&] { h.rbn.connect(); });
+    }
+    void disconnect()
+    {
+        h.guarded([&] { h.rbn.disconnect(); });
+    }
+    void buttonClicked()
+    {
+        h.guarded([&] { h.rbn.buttonClicked(); });
+    }
+    void onConnected()
+    {
+        h.guarded([&] { h.rbn.onConnected(); });
+    }
+    void onDisconnected()
+    {
+        h.guarded([&] { h.rbn.onDisconnected(); });
+    }
+    void onError(std::string_view message)
+    {
+        h.guarded([&] { h.rbn.onError(message); });
+    }
+    void onText(std::string_view text)
+    {
+        h.guarded([&] { h.rbn.onText(text); });
+    }
+
     Lines lines(ViewId id) { return h.linesOf(id); }
     // What was asked of the RBN connection, in order.
     Lines calls() const
     {
         Lines c;
-        for (const auto& [host, port] : h.replay.rbn.connects)
+        for (const auto& [host, port] : h.rbnConnection.connects)
             c.push_back(host + ":" + std::to_string(port));
-        for (int i = 0; i < h.replay.rbn.disconnects; ++i)
+        for (int i = 0; i < h.rbnConnection.disconnects; ++i)
             c.push_back("disconnect");
         return c;
     }
     Lines sounds() const
     {
         Lines s;
-        for (const auto& r : h.replay.sound.requests)
+        for (const auto& r : h.sound.requests)
             s.push_back(r.file + (r.wait ? " wait" : " nowait"));
         return s;
     }
-    const ConnectionControls& controls() const { return h.replay.client.serverBar().rbn; }
-    RecordingConnection& telnet() { return h.replay.rbn; }
-    Client& client() { return h.client(); }
+    const ConnectionControls& controls() const { return h.bar.rbn; }
+    RecordingConnection& telnet() { return h.rbnConnection; }
 
-    test::Harness h;
+    test::StartUpRig h;
 };
 
 enum class Step { Connect, Disconnect, Button, Connected, Disconnected, Error };
@@ -120,24 +151,24 @@ void run(Rig& r, Step s)
 {
     switch (s) {
     case Step::Connect:
-        r.client().connect(LinkId::Rbn);
+        r.connect();
         break;
     case Step::Disconnect:
-        r.client().disconnect(LinkId::Rbn);
+        r.disconnect();
         break;
     case Step::Button:
-        r.client().linkButtonClicked(LinkId::Rbn);
+        r.buttonClicked();
         break;
     case Step::Connected:
         r.telnet().connected = true;
-        r.client().onConnected(LinkId::Rbn);
+        r.onConnected();
         break;
     case Step::Disconnected:
         r.telnet().connected = false;
-        r.client().onDisconnected(LinkId::Rbn);
+        r.onDisconnected();
         break;
     case Step::Error:
-        r.client().onError(LinkId::Rbn, "Connection refused");
+        r.onError("Connection refused");
         break;
     }
 }
@@ -158,7 +189,7 @@ TEST_P(RbnHandlers, MessagesAndControls)
     EXPECT_EQ(r.controls().disconnectEnabled, c.look.disconnectEnabled);
     EXPECT_EQ(r.controls().picture, c.look.picture);
     EXPECT_EQ(r.controls().clickConnects, c.look.clickConnects);
-    EXPECT_TRUE(r.h.replay.errors.messages.empty());
+    EXPECT_TRUE(r.h.errors.messages.empty());
 }
 
 const std::string kTarget = "telnet.reversebeacon.net:7000";
@@ -256,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, RbnHandlers, testing::ValuesIn(handlerCases(
 TEST(RbnHandlersHost, HostAndPortOfTheSettingAtTheTimeOfTheConnect)
 {
     Rig r;
-    r.client().settings().rbnhost = "rbn.example:7300";
-    r.client().connect(LinkId::Rbn);
+    r.h.settings.rbnhost = "rbn.example:7300";
+    r.connect();
     EXPECT_EQ(r.calls(), Lines{"rbn.example:7300"});
 }
 
@@ -265,17 +296,17 @@ TEST(RbnHandlersHost, TheSettingFromTheSettingsFile)
 {
     Rig r;
     r.h.file("korvane.cfg", "maxlines=100\nrbnhost=127.0.0.1:7373\n");
-    r.client().startUp();
-    r.client().connect(LinkId::Rbn);
+    r.h.run();
+    r.connect();
     EXPECT_EQ(r.calls(), Lines{"127.0.0.1:7373"});
 }
 
 TEST(RbnHandlersHost, BadPortEndsTheConnectBeforeAnythingIsAsked)
 {
     Rig r;
-    r.client().settings().rbnhost = "rbn.example:x";
-    r.client().connect(LinkId::Rbn);
-    EXPECT_EQ(r.h.replay.errors.messages, Lines{"\"x\" is an invalid integer"});
+    r.h.settings.rbnhost = "rbn.example:x";
+    r.connect();
+    EXPECT_EQ(r.h.errors.messages, Lines{"\"x\" is an invalid integer"});
     EXPECT_TRUE(r.calls().empty());
     EXPECT_EQ(r.lines(ViewId::MemoProto), Lines{"*** connect to Reverse beacon Net"});
     EXPECT_TRUE(r.lines(ViewId::MemoRBNAll).empty());
@@ -287,8 +318,8 @@ TEST(RbnHandlersPicture, MissingPictureLeavesTheButtonAsItWas)
 {
     Rig r;
     r.h.files.files.erase("images/red.bmp");
-    r.client().connect(LinkId::Rbn);
-    EXPECT_EQ(r.h.replay.errors.messages, Lines{std::string(kFileNotFound)});
+    r.connect();
+    EXPECT_EQ(r.h.errors.messages, Lines{std::string(kFileNotFound)});
     // The menu items changed before the picture was read; the button did not.
     EXPECT_FALSE(r.controls().connectEnabled);
     EXPECT_TRUE(r.controls().disconnectEnabled);
@@ -299,20 +330,20 @@ TEST(RbnHandlersPicture, MissingPictureLeavesTheButtonAsItWas)
 TEST(RbnHandlersStream, EveryConnectionStartsANewStream)
 {
     Rig r;
-    r.client().settings().rbndxflood = 100;
-    r.client().onText(LinkId::Rbn, test::rbnLine(1).substr(0, 30));
-    EXPECT_FALSE(r.client().rbnReceiver().pending().empty());
-    r.client().onConnected(LinkId::Rbn);
-    EXPECT_TRUE(r.client().rbnReceiver().pending().empty());
-    r.client().onText(LinkId::Rbn, test::rbnLine(2) + "\r\n");
+    r.h.settings.rbndxflood = 100;
+    r.onText(test::rbnLine(1).substr(0, 30));
+    EXPECT_FALSE(r.h.rbnReceiver.pending().empty());
+    r.onConnected();
+    EXPECT_TRUE(r.h.rbnReceiver.pending().empty());
+    r.onText(test::rbnLine(2) + "\r\n");
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Connected!", test::rbnLine(2)}));
 }
 
 TEST(RbnHandlersProto, HiddenProtoPageTakesNoMessages)
 {
     Rig r;
-    r.h.views().hidePage(pageOf(ViewId::MemoProto));
-    r.client().connect(LinkId::Rbn);
+    r.h.views.hidePage(pageOf(ViewId::MemoProto));
+    r.connect();
     EXPECT_TRUE(r.lines(ViewId::MemoProto).empty());
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), Lines{"*** connect RBN"});
 }
@@ -322,9 +353,9 @@ TEST(RbnHandlersProto, HiddenProtoPageTakesNoMessages)
 TEST(RbnHandlersStatus, StatusLineBetweenAPromptAndItsRest)
 {
     Rig r;
-    r.client().onText(LinkId::Rbn, "Please enter your call: ");
-    r.client().onError(LinkId::Rbn, "Connection reset");
-    r.client().onText(LinkId::Rbn, "MM3NDH\r\n");
+    r.onText("Please enter your call: ");
+    r.onError("Connection reset");
+    r.onText("MM3NDH\r\n");
     EXPECT_EQ(r.lines(ViewId::MemoRBNAll), (Lines{"Please enter your call: ", "Connection reset", "MM3NDH"}));
 }
 

@@ -8,12 +8,13 @@
 #include "alerts/alerter.h"
 #include "base/text.h"
 #include "rbn/receive.h"
+#include "replay/fakes.h"
 #include "spots/bands.h"
 #include "support.h"
 #include "window/views.h"
 
-// Helpers of the RBN tests: real lines from rbn/tests/data and the RBN
-// receive path of a real client on recording ports.
+// Helpers of the RBN tests: real lines from rbn/tests/data and an RBN
+// receive path on recording ports.
 namespace korvane::test {
 
 using Lines = std::vector<std::string>;
@@ -54,25 +55,27 @@ inline Lines watchEveryRealCall()
     return entries;
 }
 
-// A client with a cap no test reaches, the rbn switch on and every real call
-// watched; nothing else is loaded.
+// An RBN receive path of its own on a recording player, with a cap no test
+// reaches, the rbn switch on and every real call watched; nothing else is
+// loaded.
 struct RbnRig {
-    explicit RbnRig(std::int32_t flood = 100000)
+    explicit RbnRig(std::int32_t flood = 100000) : floodLimit(flood)
     {
-        h.views().setCap(1000000);
-        h.client().settings().rbndxflood = flood;
-        h.client().alertConfig().rbn = true;
-        h.client().alertConfig().watchedCalls = watchEveryRealCall();
+        views.setCap(1000000);
+        config.rbn = true;
+        config.watchedCalls = watchEveryRealCall();
     }
+    RbnRig(const RbnRig&) = delete;
+    RbnRig& operator=(const RbnRig&) = delete;
 
-    void receive(std::string_view read) { h.client().onText(LinkId::Rbn, read); }
-    void watch(Lines entries) { h.client().alertConfig().watchedCalls = std::move(entries); }
-    RbnReceiver& rx() { return h.client().rbnReceiver(); }
-    const RbnReceiver& rx() const { return h.replay.client.rbnReceiver(); }
+    void receive(std::string_view read) { receiver.receive(read); }
+    void watch(Lines entries) { config.watchedCalls = std::move(entries); }
+    RbnReceiver& rx() { return receiver; }
+    const RbnReceiver& rx() const { return receiver; }
 
     Lines lines(ViewId id) const
     {
-        const auto& l = h.replay.client.views().view(id).lines();
+        const auto& l = views.view(id).lines();
         return {l.begin(), l.end()};
     }
     Lines all() const { return lines(ViewId::MemoRBNAll); }
@@ -92,7 +95,7 @@ struct RbnRig {
     Lines spelled() const
     {
         Lines s;
-        for (const auto& r : h.replay.sound.requests)
+        for (const auto& r : sound.requests)
             if (r.wait)
                 s.push_back(r.file);
         return s;
@@ -101,12 +104,17 @@ struct RbnRig {
     int cues() const
     {
         int n = 0;
-        for (const auto& r : h.replay.sound.requests)
+        for (const auto& r : sound.requests)
             n += r.file == kSoundDx && !r.wait;
         return n;
     }
 
-    Harness h;
+    RecordingSoundPlayer sound;
+    ViewModel views;
+    AlertConfig config;
+    std::int32_t floodLimit;
+    Alerter alerter{sound, views, config};
+    RbnReceiver receiver{views, floodLimit, config, alerter};
 };
 
 }  // namespace korvane::test

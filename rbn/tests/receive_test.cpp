@@ -5,6 +5,7 @@
 #include "base/lineassembler.h"
 #include "rbn_support.h"
 #include "spots/bands.h"
+#include "startup_rig.h"
 
 namespace korvane {
 namespace {
@@ -252,10 +253,10 @@ TEST(RbnFloodPerRead, TheKeptStartOfALineSurvivesTheDrop)
 
 TEST(RbnFloodPerRead, NoSuchSettingCountsAsZero)
 {
-    test::Harness h;
+    test::StartUpRig h;
     h.basicDir("maxlines=100\n");
-    h.client().startUp();
-    h.client().onText(LinkId::Rbn, crlf({rbnLine(1), rbnLine(2)}));
+    h.run();
+    h.rbnReceiver.receive(crlf({rbnLine(1), rbnLine(2)}));
     EXPECT_EQ(h.linesOf(ViewId::MemoRBNAll), Lines{"*** EXIT @ 1 lines"});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).back(), "*** EXIT @ 1 lines");
 }
@@ -279,9 +280,9 @@ TEST_P(RbnCue, SwitchAndToggles)
 {
     const CueCase& c = GetParam();
     RbnRig r;
-    r.h.client().alertConfig().rbn = c.rbnSwitch;
-    r.h.client().setMuteAll(c.muteAll);
-    r.h.client().setMuteRbn(c.muteRbn);
+    r.config.rbn = c.rbnSwitch;
+    r.alerter.setMuteAll(c.muteAll);
+    r.alerter.setMuteRbn(c.muteRbn);
     r.watch({"CS3B,ALL"});
     r.receive(crlf({rbnLine(2)}));
     EXPECT_EQ(r.cues(), c.cues);

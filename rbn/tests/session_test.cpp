@@ -4,6 +4,7 @@
 
 #include "rbn/receive.h"
 #include "rbn_support.h"
+#include "startup_rig.h"
 
 namespace korvane {
 namespace {
@@ -133,24 +134,26 @@ INSTANTIATE_TEST_SUITE_P(Session, RbnChunkSizes, testing::Values(1, 7, 100, 1500
 
 // ---- the two capture flags ----
 
+// Both receive paths on one set of views, as the start-up leaves them.
 TEST(RbnCapture, IndependentOfTheClustersCapture)
 {
-    test::Harness h;
+    test::StartUpRig h;
     h.basicDir("maxlines=100000\nrbndxflood=100\n");
-    h.client().startUp();
-    Client& c = h.client();
+    h.run();
+    RbnReceiver& rbn = h.rbnReceiver;
+    ClusterReceiver& cluster = h.clusterReceiver;
 
-    c.onText(LinkId::Rbn, "sh/dx\r\n");
-    EXPECT_TRUE(c.rbnInfoCapture());
-    EXPECT_FALSE(h.ctx().infoCapture());
-    c.onText(LinkId::Cluster, "Hello from the cluster\r\n");  // the cluster does not copy: its flag is off
+    rbn.receive("sh/dx\r\n");
+    EXPECT_TRUE(rbn.rbnInfoCapture());
+    EXPECT_FALSE(cluster.infoCapture());
+    cluster.receive("Hello from the cluster\r\n");  // the cluster does not copy: its flag is off
 
-    c.onText(LinkId::Rbn, crlf({test::rbnLine(1)}));
-    EXPECT_FALSE(c.rbnInfoCapture());
-    c.onText(LinkId::Cluster, "sh/dx 20\r\n");
-    EXPECT_TRUE(h.ctx().infoCapture());
-    EXPECT_FALSE(c.rbnInfoCapture());
-    c.onText(LinkId::Rbn, "Hello from the RBN\r\n");  // the RBN does not copy: its flag is off
+    rbn.receive(crlf({test::rbnLine(1)}));
+    EXPECT_FALSE(rbn.rbnInfoCapture());
+    cluster.receive("sh/dx 20\r\n");
+    EXPECT_TRUE(cluster.infoCapture());
+    EXPECT_FALSE(rbn.rbnInfoCapture());
+    rbn.receive("Hello from the RBN\r\n");  // the RBN does not copy: its flag is off
 
     EXPECT_EQ(h.linesOf(ViewId::MemoInfo), (Lines{"sh/dx", " ", "sh/dx 20"}));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "config/settings.h"
 #include "refs/refs.h"
 #include "refs/tests/refstest.h"
 

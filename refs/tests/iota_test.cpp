@@ -30,7 +30,7 @@ class IotaTest : public ::testing::TestWithParam<IotaCase> {
 protected:
     IotaTest()
     {
-        h.ctx().settings.iotafile = "iota.csv";
+        h.iotaFile = "iota.csv";
         h.file("files/iota.csv", kIotaData);
     }
     test::RefsHarness h;
@@ -40,7 +40,7 @@ TEST_P(IotaTest, FindsTheReferenceAndAddsTheFirstMatchingDataLine)
 {
     const auto& c = GetParam();
     std::string line = spotLine(c.comment);
-    h.client().references().addIOTAinfo(line);
+    h.references.addIOTAinfo(line);
 
     auto proto = h.linesOf(ViewId::MemoProto);
     if (std::string(c.ref).empty()) {
@@ -63,7 +63,7 @@ TEST_P(IotaTest, FindsTheReferenceAndAddsTheFirstMatchingDataLine)
     } else {
         EXPECT_EQ(iota, std::vector<std::string>{c.info});
     }
-    EXPECT_TRUE(h.replay.errors.messages.empty());
+    EXPECT_TRUE(h.errors.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Iota, ReferenceBeyondTheCommentColumnsIsNotSeen)
 {
     test::RefsHarness h;
-    h.ctx().settings.iotafile = "iota.csv";
+    h.iotaFile = "iota.csv";
     h.file("files/iota.csv", kIotaData);
-    h.client().references().addIOTAinfo(spotLine(std::string(30, 'X')) + " EU-005");
-    h.client().references().addIOTAinfo("DX de DL1XYZ: 14025.0 EU-005");
+    h.references.addIOTAinfo(spotLine(std::string(30, 'X')) + " EU-005");
+    h.references.addIOTAinfo("DX de DL1XYZ: 14025.0 EU-005");
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
     EXPECT_TRUE(h.linesOf(ViewId::MemoIOTA).empty());
 }
@@ -106,23 +106,23 @@ TEST(Iota, MissingFileIsALogLineAndNoError)
     for (const Case& c : {Case{"missing file", "nosuch.csv"}, Case{"empty setting", ""}}) {
         SCOPED_TRACE(c.name);
         test::RefsHarness h;
-        h.ctx().settings.iotafile = c.iotafile;
+        h.iotaFile = c.iotafile;
         h.file("files/iota.csv", kIotaData);
-        h.client().references().addIOTAinfo(spotLine("EU-005"));
+        h.references.addIOTAinfo(spotLine("EU-005"));
         auto proto = h.linesOf(ViewId::MemoProto);
         ASSERT_EQ(proto.size(), 2u);
         EXPECT_EQ(proto[1], std::string("FILE NOT FOUND ") + c.iotafile);
         EXPECT_TRUE(h.linesOf(ViewId::MemoIOTA).empty());
-        EXPECT_TRUE(h.replay.errors.messages.empty());
+        EXPECT_TRUE(h.errors.messages.empty());
     }
 }
 
 TEST(Iota, DataInWindows1252IsShownAsUtf8)
 {
     test::RefsHarness h;
-    h.ctx().settings.iotafile = "iota.csv";
+    h.iotaFile = "iota.csv";
     h.file("files/iota.csv", "EU-030,OZ,F\xe6r\xf8 \x96 R\xe9union\n");
-    h.client().references().addIOTAinfo(spotLine("EU-030"));
+    h.references.addIOTAinfo(spotLine("EU-030"));
     EXPECT_EQ(h.linesOf(ViewId::MemoIOTA),
               std::vector<std::string>{"[EU-030 | OZ | F\u00e6r\u00f8 \u2013 R\u00e9union ]"});
 }
@@ -131,11 +131,11 @@ TEST(Iota, ReferenceLineIsAddedWithoutTheCap)
 {
     test::RefsHarness h;
     h.views().setCap(0);
-    h.ctx().settings.iotafile = "iota.csv";
+    h.iotaFile = "iota.csv";
     h.file("files/iota.csv", kIotaData);
     std::string line = spotLine("EU-005");
     h.views().append(ViewId::MemoIOTA, line);
-    h.client().references().addIOTAinfo(line);
+    h.references.addIOTAinfo(line);
     EXPECT_EQ(h.linesOf(ViewId::MemoIOTA), (std::vector<std::string>{line, "[EU-005 | G | Great Britain ]"}));
 }
 
@@ -143,8 +143,8 @@ TEST(Iota, NothingIsLoggedWhileTheProtoPageIsHidden)
 {
     test::RefsHarness h;
     h.views().hidePage(pageOf(ViewId::MemoProto));
-    h.ctx().settings.iotafile = "nosuch.csv";
-    h.client().references().addIOTAinfo(spotLine("EU-005"));
+    h.iotaFile = "nosuch.csv";
+    h.references.addIOTAinfo(spotLine("EU-005"));
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty());
     EXPECT_TRUE(h.linesOf(ViewId::MemoIOTA).empty());
 }

@@ -32,7 +32,7 @@ TEST_P(RdaTest, FindsTheReferenceAndShowsItsLineWithItsHeading)
     const auto& c = GetParam();
     test::RefsHarness h;
     h.file("files/rda_eng.txt", kRdaData);
-    h.client().references().addRDAinfo(spotLine(c.comment));
+    h.references.addRDAinfo(spotLine(c.comment));
 
     auto rda = h.linesOf(ViewId::MemoRDA);
     if (std::string(c.info).empty()) {
@@ -41,7 +41,7 @@ TEST_P(RdaTest, FindsTheReferenceAndShowsItsLineWithItsHeading)
         EXPECT_EQ(rda, std::vector<std::string>{c.info});
     }
     EXPECT_TRUE(h.linesOf(ViewId::MemoProto).empty()) << "nothing is logged";
-    EXPECT_TRUE(h.replay.errors.messages.empty());
+    EXPECT_TRUE(h.errors.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +65,7 @@ TEST(Rda, MatchBeforeTheFirstHeadingHasAnEmptyHeading)
 {
     test::RefsHarness h;
     h.file("files/rda_eng.txt", "  AB-12 Loose line  \nRegion One (AB)\nAB-12 Some District\n");
-    h.client().references().addRDAinfo(spotLine("RDA AB-12"));
+    h.references.addRDAinfo(spotLine("RDA AB-12"));
     EXPECT_EQ(h.linesOf(ViewId::MemoRDA), std::vector<std::string>{"[ | AB-12 Loose line ]"});
 }
 
@@ -74,7 +74,7 @@ TEST(Rda, NamesInWindows1252AreShownAsUtf8)
     test::RefsHarness h;
     h.file("files/rda_eng.txt", "Oblast \xc9"
                                 "ast (OE)\nOE-07 K\xf6nigsdorf District\n");
-    h.client().references().addRDAinfo(spotLine("RDA OE-07"));
+    h.references.addRDAinfo(spotLine("RDA OE-07"));
     EXPECT_EQ(h.linesOf(ViewId::MemoRDA),
               std::vector<std::string>{"[Oblast \u00c9ast (OE) | OE-07 K\u00f6nigsdorf District ]"});
 }
@@ -84,18 +84,18 @@ TEST(Rda, NamesInWindows1252AreShownAsUtf8)
 TEST(Rda, MissingFileIsReportedOncePerCallAndTheCallReturns)
 {
     test::RefsHarness h;
-    h.client().references().addRDAinfo(spotLine("RDA AB-12"));
-    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
+    h.references.addRDAinfo(spotLine("RDA AB-12"));
+    EXPECT_EQ(h.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_TRUE(h.linesOf(ViewId::MemoRDA).empty());
-    h.client().references().addRDAinfo(spotLine("RDA AB-13"));
-    EXPECT_EQ(h.replay.errors.messages.size(), 2u);
+    h.references.addRDAinfo(spotLine("RDA AB-13"));
+    EXPECT_EQ(h.errors.messages.size(), 2u);
 }
 
 TEST(Rda, NoReferenceOpensNoFile)
 {
     test::RefsHarness h;
-    h.client().references().addRDAinfo(spotLine("RDA AB12"));
-    EXPECT_TRUE(h.replay.errors.messages.empty());
+    h.references.addRDAinfo(spotLine("RDA AB12"));
+    EXPECT_TRUE(h.errors.messages.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "refs/tests/refstest.h"
+#include "support.h"
 
 // Reference lines on the receive path: a missing data file is reported and
 // the rest of the received text is still handled.

@@ -3,7 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "support.h"
+#include <vector>
+
+#include "refs/refs.h"
+#include "replay/fakes.h"
+#include "window/views.h"
 
 namespace korvane::test {
 
@@ -24,9 +28,25 @@ inline std::string spotLine(std::string_view comment, std::string_view call = "U
     return line + c + " 1234Z";
 }
 
-// A harness whose views keep enough lines to see every log line of a call.
-struct RefsHarness : Harness {
-    RefsHarness() { views().setCap(500); }
+// The references of their own on in-memory files, with views that keep
+// enough lines to see every log line of a call.
+struct RefsHarness {
+    RefsHarness() { viewModel.setCap(500); }
+
+    // Writes a file of the working directory.
+    void file(const std::string& path, std::string content) { files.files[path] = std::move(content); }
+    ViewModel& views() { return viewModel; }
+    std::vector<std::string> linesOf(ViewId id) const
+    {
+        const auto& l = viewModel.view(id).lines();
+        return {l.begin(), l.end()};
+    }
+
+    MemoryFiles files;
+    RecordingErrorReport errors;
+    ViewModel viewModel;
+    std::string iotaFile;  // the iotafile setting
+    References references{viewModel, files, errors, iotaFile};
 };
 
 }  // namespace korvane::test

@@ -36,7 +36,7 @@ TEST_P(WffTest, NormalisesTheCommentAndShowsTheRecordOfTheReference)
     const auto& c = GetParam();
     test::RefsHarness h;
     h.file("files/wff.csv", kWffData);
-    h.client().references().addWFFinfo(spotLine(c.comment));
+    h.references.addWFFinfo(spotLine(c.comment));
 
     auto proto = h.linesOf(ViewId::MemoProto);
     ASSERT_EQ(proto.size(), 3u);
@@ -51,7 +51,7 @@ TEST_P(WffTest, NormalisesTheCommentAndShowsTheRecordOfTheReference)
     } else {
         EXPECT_EQ(wff, std::vector<std::string>{c.info});
     }
-    EXPECT_TRUE(h.replay.errors.messages.empty());
+    EXPECT_TRUE(h.errors.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +80,7 @@ TEST(Wff, LogLinesShowEachStage)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", kWffData);
-    h.client().references().addWFFinfo(spotLine("wff,dlff 0001"));
+    h.references.addWFFinfo(spotLine("wff,dlff 0001"));
     std::string pad(17, ' ');
     EXPECT_EQ(h.linesOf(ViewId::MemoProto), (std::vector<std::string>{
                                                 "1) WFF DLFF 0001" + pad,
@@ -111,7 +111,7 @@ TEST(Wff, RecordLayout)
         SCOPED_TRACE(c.name);
         test::RefsHarness h;
         h.file("files/wff.csv", std::string("XXFF-0001,other\n") + c.record + "\n");
-        h.client().references().addWFFinfo(spotLine("DLFF-0001"));
+        h.references.addWFFinfo(spotLine("DLFF-0001"));
         EXPECT_EQ(h.linesOf(ViewId::MemoWFF), std::vector<std::string>{c.info});
     }
 }
@@ -120,7 +120,7 @@ TEST(Wff, FirstLineBeginningWithTheReferenceWins)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", "DLFF-00010,first,a,b,c,\nDLFF-0001,second,a,b,c,\n");
-    h.client().references().addWFFinfo(spotLine("DLFF-0001"));
+    h.references.addWFFinfo(spotLine("DLFF-0001"));
     EXPECT_EQ(h.linesOf(ViewId::MemoWFF), std::vector<std::string>{"[ DLFF-00010 | first, a | b | c ]"});
 }
 
@@ -128,7 +128,7 @@ TEST(Wff, ReferenceMustBeginTheLine)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", " DLFF-0001,indented,a,b,c,\nX,DLFF-0001,a,b,c,\n");
-    h.client().references().addWFFinfo(spotLine("DLFF-0001"));
+    h.references.addWFFinfo(spotLine("DLFF-0001"));
     EXPECT_TRUE(h.linesOf(ViewId::MemoWFF).empty());
 }
 
@@ -136,7 +136,7 @@ TEST(Wff, NamesInWindows1252AreShownAsUtf8)
 {
     test::RefsHarness h;
     h.file("files/wff.csv", "OZFF-0042,Nationalpark Th\xf8, Sk\xe6rb\xe6k,OZ,EU,\x93Lake\x94,\n");
-    h.client().references().addWFFinfo(spotLine("OZFF-0042"));
+    h.references.addWFFinfo(spotLine("OZFF-0042"));
     EXPECT_EQ(h.linesOf(ViewId::MemoWFF),
               std::vector<std::string>{
                   "[ OZFF-0042 | Nationalpark Th\u00f8,  Sk\u00e6rb\u00e6k | OZ | EU | \u201cLake\u201d ]"});
@@ -147,20 +147,20 @@ TEST(Wff, NamesInWindows1252AreShownAsUtf8)
 TEST(Wff, MissingFileIsReportedOncePerCallAndTheCallReturns)
 {
     test::RefsHarness h;
-    h.client().references().addWFFinfo(spotLine("DLFF-0001"));
-    EXPECT_EQ(h.replay.errors.messages, std::vector<std::string>{"File not found"});
+    h.references.addWFFinfo(spotLine("DLFF-0001"));
+    EXPECT_EQ(h.errors.messages, std::vector<std::string>{"File not found"});
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).size(), 3u);
     EXPECT_TRUE(h.linesOf(ViewId::MemoWFF).empty());
 
-    h.client().references().addWFFinfo(spotLine("IFF-0001"));
-    EXPECT_EQ(h.replay.errors.messages, (std::vector<std::string>{"File not found", "File not found"}));
+    h.references.addWFFinfo(spotLine("IFF-0001"));
+    EXPECT_EQ(h.errors.messages, (std::vector<std::string>{"File not found", "File not found"}));
 }
 
 TEST(Wff, NoReferenceOpensNoFile)
 {
     test::RefsHarness h;
-    h.client().references().addWFFinfo(spotLine("CQ TEST"));
-    EXPECT_TRUE(h.replay.errors.messages.empty());
+    h.references.addWFFinfo(spotLine("CQ TEST"));
+    EXPECT_TRUE(h.errors.messages.empty());
     EXPECT_EQ(h.linesOf(ViewId::MemoProto).size(), 3u);
 }
 

@@ -71,7 +71,7 @@ TEST(MuteAll, PressingItSilencesTheWaitedSounds)
     EXPECT_EQ(sound.silenced, 1);
     client.setMuteAll(false);
     EXPECT_EQ(sound.silenced, 1);
-    EXPECT_FALSE(client.alerter().muteAll());
+    EXPECT_FALSE(client.muteAll());
 }
 
 TEST(ServerBarChanges, ReportsWhatChangedSinceTheLastCall)

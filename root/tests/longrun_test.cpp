@@ -116,9 +116,10 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
     const LongRunCase& c = GetParam();
     const std::string entry = c.entry.build();
     test::Harness h;
-    h.basicDir();
-    h.views().setCap(1000000);
-    h.client().settings().rbndxflood = 1000;
+    // A cap no run reaches and an RBN flood limit above the lines of a read,
+    // from the settings file as a user gives them.
+    h.basicDir("maxlines=1000000\nrbndxflood=1000\n");
+    h.client().startUp();
     Client& client = h.client();
     for (const Step& step : c.steps) {
         if (step.kind == Step::Connect) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
+#include "startup_rig.h"
 #include "support.h"
 
 namespace korvane {
@@ -13,15 +14,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// On a start-up of its own, whose receive path shows the flag.
 TEST(RbnClient, FormShowClearsTheCaptureFlag)
 {
-    test::Harness h;
+    test::StartUpRig h;
     h.basicDir("maxlines=100\nrbndxflood=10\n");
-    h.client().onText(LinkId::Rbn, "sh/dx\r\n");
-    ASSERT_TRUE(h.client().rbnInfoCapture());
-    h.client().startUp();
-    EXPECT_FALSE(h.client().rbnInfoCapture());
-    EXPECT_FALSE(h.client().rbnReceiver().rbnInfoCapture());
+    h.rbnReceiver.receive("sh/dx\r\n");
+    ASSERT_TRUE(h.rbnReceiver.rbnInfoCapture());
+    h.run();
+    EXPECT_FALSE(h.rbnReceiver.rbnInfoCapture());
 }
 
 // A failure inside an RBN handler ends it and goes to the error report; the

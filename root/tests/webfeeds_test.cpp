@@ -8,6 +8,7 @@
 #include "feeds/gma.h"
 #include "feeds/sota.h"
 #include "feeds/tests/feed_support.h"
+#include "startup_rig.h"
 #include "support.h"
 
 namespace korvane {
@@ -216,39 +217,42 @@ TEST(WebFeedsAddress, TheExampleConfigurationPollsTheSotaApi)
                                                        "https://www.cqgma.org/gma_spots.csv"}));
 }
 
+// The settings loader on a start-up of its own: a load alone, without the
+// rest of the start-up, is no user's command.
 TEST(WebFeedsReset, LoadingTheSettingsForgetsTheHistoriesAndWritesTheTitleAgain)
 {
-    Feeds f;
+    test::StartUpRig r;
+    r.basicDir(kSettings, kAlertsOn);
     const std::string page = fixture("sota_page.html");
     const std::string file = fixture("gma_spots.csv");
-    f.queueSota(page);
-    f.queueGma(file);
-    f.h.client().startUp();
-    f.deliver();
-    ASSERT_FALSE(f.poller(Feed::Sota).firstPoll());
-    f.h.client().configuration().loadSettings();
+    r.http.queue(test::StartUpRig::kSotaAnswers, page);
+    r.http.queue(test::StartUpRig::kGmaAnswers, file);
+    r.run();
+    r.http.deliverAnswers();
+    ASSERT_FALSE(r.feeds.poller(Feed::Sota).firstPoll());
+    r.startUp.loadSettings();
     for (Feed feed : {Feed::Sota, Feed::Gma}) {
-        EXPECT_TRUE(f.poller(feed).firstPoll());
-        const FeedHistory& history = f.poller(feed).history();
+        EXPECT_TRUE(r.feeds.poller(feed).firstPoll());
+        const FeedHistory& history = r.feeds.poller(feed).history();
         for (std::size_t p = 1; p <= history.size(); ++p)
             EXPECT_TRUE(history.place(p).empty()) << p;
     }
-    EXPECT_EQ(f.gmaWatch().back(), kGmaTitle);
+    EXPECT_EQ(r.linesOf(ViewId::MemoGMAwatch).back(), kGmaTitle);
     // The same answers again are a first poll: every line shown again, silently.
-    f.queueSota(page);
-    f.queueGma(file);
-    f.h.client().pollSota();
-    f.h.client().pollGma();
-    f.deliver();
+    r.http.queue(test::StartUpRig::kSotaAnswers, page);
+    r.http.queue(test::StartUpRig::kGmaAnswers, file);
+    r.feeds.pollSota();
+    r.feeds.pollGma();
+    r.http.deliverAnswers();
     const auto sotaOnce = reversed(sotaLines(page));
     auto sotaTwice = sotaOnce;
     sotaTwice.insert(sotaTwice.end(), sotaOnce.begin(), sotaOnce.end());
-    EXPECT_EQ(f.sotaWatch(), sotaTwice);
+    EXPECT_EQ(r.linesOf(ViewId::MemoSOTAwatch), sotaTwice);
     const auto gmaOnce = withTitle(gmaLines(file));
     auto gmaTwice = gmaOnce;
     gmaTwice.insert(gmaTwice.end(), gmaOnce.begin(), gmaOnce.end());
-    EXPECT_EQ(f.gmaWatch(), gmaTwice);
-    EXPECT_TRUE(f.h.replay.sound.requests.empty());
+    EXPECT_EQ(r.linesOf(ViewId::MemoGMAwatch), gmaTwice);
+    EXPECT_TRUE(r.sound.requests.empty());
 }
 
 TEST(WebFeedsAlerts, ANewSpotAlertsWithItsSoundItsAlertsLineAndItsSpelledCall)

@@ -703,15 +703,18 @@ TEST_P(SoundPlayerNoOutput, IsToldInTheDxViewOnce)
     FakeOutput::Log log;
     log.device = c.deviceAtStart;
     QtSoundPlayer player(std::make_unique<FakeOutput>(log));
+    player.setBaseDirectory(dir.path());
     test::Harness h;
-    h.basicDir();
+    h.basicDir("maxlines=500\n", "dx=on\n");
     Client client(
         Ports{h.replay.cluster, h.replay.rbn, player, h.replay.http, h.replay.opener, h.replay.errors, h.files});
 
     client.startUp();
     log.device = c.deviceLater;
+    // With dx=on each read of a spot line asks for sound/dx.wav.
+    const std::string spot = "DX de W3LPL:     14037.4  TZ4AM        Heard in PA                    1832Z\r\n";
     for (int i = 0; i < c.plays; ++i)
-        client.alerter().play(dir.filePath("sound/dx.wav").toStdString(), false);
+        client.onText(LinkId::Cluster, spot);
 
     const auto& dx = client.views().view(ViewId::MemoDX).lines();
     EXPECT_EQ(static_cast<std::size_t>(std::count(dx.begin(), dx.end(), Client::kNoSoundLine)), c.lines);
