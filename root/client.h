@@ -15,6 +15,7 @@
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "config/settings.h"
+#include "country/countryfile.h"
 #include "feeds/webfeeds.h"
 #include "lookups/lookups.h"
 #include "rbn/connection.h"
@@ -117,6 +118,18 @@ public:
     // action, whose selection stays as the pane made it.
     std::optional<lookups::Selection> doubleClicked(ViewId view, std::string_view text, int line, int column);
 
+    // The tooltip of a word of a spot view: the country of a call (entity,
+    // prefix, continent, zones, bearing and distance from myloc, local time
+    // there); empty for any other word.
+    std::string countryToolTip(std::string_view word);
+    // Reads the country file again if it changed (or at first), and tells
+    // the DX view what went wrong.
+    void refreshCountryFile();
+    // A country file read elsewhere (off the event loop) handed in: takes it
+    // unless a newer one is due.
+    void countryFileLoaded(CountryFile::Loaded loaded);
+    const CountryFile& countryFile() const { return country_; }
+
     // The server bar and the page controls.
     void hostSelected(int index);
     void setMuteAll(bool down) { alerter_.setMuteAll(down); }
@@ -206,6 +219,7 @@ private:
     MainSettings settings_;
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
+    CountryFile country_;
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);
