@@ -234,7 +234,8 @@ CountryReadResult readCountryFile(std::string_view bytes)
         // entity line where aliases were expected means a missing ';'.
         const bool atMargin = !isBlank(line.front());
         if (inAliases && atMargin && line.find(':') != std::string_view::npos) {
-            problems.add(entityLine, "the aliases of this entity do not end with ';'");
+            if (keeping)
+                problems.add(entityLine, "the aliases of this entity do not end with ';'");
             inAliases = false;
         }
         if (!inAliases) {

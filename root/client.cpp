@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 
 #include "base/errors.h"
 #include "base/text.h"
@@ -256,8 +257,32 @@ void Client::carryOut(const lookups::LookupAction& action)
 
 void Client::refreshCountryFile()
 {
-    for (std::string& notice : country_.refresh())
-        views_.appendUncapped(ViewId::MemoDX, std::move(notice));
+    if (countryLoading_)
+        return;
+    auto due = country_.due();
+    if (!due)
+        return;
+    if (!background_ || due->path.empty()) {
+        countryFileLoaded(CountryFile::load(ports_.files, std::move(*due)));
+        return;
+    }
+    // The Debian file takes tens of milliseconds to read and a hostile one
+    // far longer: off the event loop, so the window never waits for it.
+    countryLoading_ = true;
+    background_->run([this, &files = ports_.files, due = std::move(*due)]() -> std::function<void()> {
+        auto loaded = std::make_shared<CountryFile::Loaded>(CountryFile::Loaded{due, std::nullopt});
+        try {
+            *loaded = CountryFile::load(files, due);
+        } catch (const std::exception&) {
+            // Out of memory on another thread: told as a file that cannot be read.
+        }
+        return [this, loaded] {
+            enter([&] {
+                countryLoading_ = false;
+                countryFileLoaded(std::move(*loaded));
+            });
+        };
+    });
 }
 
 void Client::countryFileLoaded(CountryFile::Loaded loaded)

@@ -123,12 +123,14 @@ public:
     // there); empty for any other word.
     std::string countryToolTip(std::string_view word);
     // Reads the country file again if it changed (or at first), and tells
-    // the DX view what went wrong.
+    // the DX view what went wrong. With a background set, the file is read
+    // there and taken in through enter() when done; until then the lookup in
+    // hand stays (at first: none).
     void refreshCountryFile();
-    // A country file read elsewhere (off the event loop) handed in: takes it
-    // unless a newer one is due.
-    void countryFileLoaded(CountryFile::Loaded loaded);
     const CountryFile& countryFile() const { return country_; }
+    // Set once by the shell (nullptr: the file is read on the spot). Outlives
+    // the client, or waits for its work when it goes first.
+    void setBackground(Background* background) { background_ = background; }
 
     // The server bar and the page controls.
     void hostSelected(int index);
@@ -220,6 +222,9 @@ private:
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
     CountryFile country_;
+    Background* background_ = nullptr;
+    bool countryLoading_ = false;  // a read of the country file is under way in the background
+    void countryFileLoaded(CountryFile::Loaded loaded);
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);

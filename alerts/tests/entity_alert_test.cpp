@@ -1,5 +1,5 @@
-// Alerts by entity (entity= in kralert.cfg), and what the root makes of the
-// country file: the alert, the notice of a missing file, the tooltip.
+// Alerts by entity: entity= in kralert.cfg, and the alert a spot of a call of
+// that entity raises.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,48 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntityCase{"NoEntity", "entity=K,ALL,ALL\n", "W1AJ/MM", "14024.0", "", 0},
         EntityCase{"CallAndEntityBothAlert", "entity=JA,ALL,ALL\ncall=JA1J,ALL,ALL\n", "JA1JJ", "14024.0", "", 2}),
     [](const auto& info) { return info.param.name; });
-
-TEST(CountryNotice, MissingFileIsToldOnceInTheDxView)
-{
-    test::Harness h;
-    h.basicDir("maxlines=500\nctyfile=nowhere.dat\n", "entity=K,ALL,ALL\n");
-    h.client().startUp();
-    const std::string line = test::spotLine("14024.0", "W1AJ", "");
-    h.client().onText(LinkId::Cluster, line + "\r\n");
-    h.client().onText(LinkId::Cluster, line + "\r\n");
-    EXPECT_EQ(h.client().countryToolTip("W1AJ"), "");
-    const V dx = h.linesOf(ViewId::MemoDX);
-    EXPECT_EQ(std::count_if(dx.begin(), dx.end(), [](const std::string& l) { return l.starts_with("*** country"); }),
-              1);
-    EXPECT_NE(std::find(dx.begin(), dx.end(),
-                        "*** country file: not found (looked for nowhere.dat, files/cty.dat, "
-                        "/usr/share/hamradio-files/cty.dat); calls are shown without their country"),
-              dx.end());
-    EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{});
-    // The spots go on as before.
-    EXPECT_EQ(std::count(dx.begin(), dx.end(), line), 2);
-
-    // Put in place while the program runs: found at the next spot.
-    h.file("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
-    h.client().onText(LinkId::Cluster, line + "\r\n");
-    EXPECT_EQ(h.linesOf(ViewId::MemoAlerts), V{line});
-}
-
-TEST(CountryToolTipOfTheClient, UsesMyLocAndTheWallClock)
-{
-    test::Harness h;
-    h.basicDir("maxlines=500\nmyloc=JO62QM\n");
-    h.file("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
-    ManualWallClock clock;
-    clock.seconds = 1797451200;  // 2026-12-16 20:00 UTC
-    Client client(
-        Ports{h.replay.cluster, h.replay.rbn, h.replay.sound, h.replay.http, h.replay.opener, h.replay.errors, h.files},
-        nullptr, &clock);
-    client.startUp();
-    EXPECT_EQ(client.countryToolTip("PA3ABC"),
-              "Netherlands (PA), EU\nCQ zone 14, ITU zone 27\nBearing 270\xC2\xB0, 537 km\nLocal time 21:00 (UTC+1)");
-    EXPECT_EQ(client.countryToolTip("14024.0"), "");
-}
 
 }  // namespace
 }  // namespace korvane

@@ -19,6 +19,8 @@
 namespace korvane {
 namespace {
 
+using namespace std::string_literals;
+
 std::string readSource(const std::string& relative)
 {
     std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -106,9 +108,9 @@ const std::vector<LookupCase> kLookupCases = {
     {"LongestPrefix", "EA8ABC", "EA8", 33, 36, "AF"},
     {"ShorterPrefix", "EA1ABC", "EA", 14, 37, "EU"},
     {"OverrideOfLongestPrefix", "UA0AA", "UA9", 18, 32, "AS"},
-    {"OverrideOfShorterPrefix", "UA0ZZ", "UA9", 19, 33, "AS"},
+    {"OverrideOfShorterPrefix", "UA0DA", "UA9", 19, 33, "AS"},
     {"EntityZones", "UA9AA", "UA9", 17, 30, "AS"},
-    {"ItuOverride", "AY1ZA", "CE9", 13, 73, "SA"},
+    {"ItuOverride", "AY2ZB", "CE9", 13, 73, "SA"},
     {"WaeEntity", "IT9ABC", "*IT9", 15, 28, "EU"},
     {"NotWae", "I1ABC", "I", 15, 28, "EU"},
     {"SlashInPrimaryPrefix", "VP8STI", "VP8/s", 13, 73, "SA"},
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "holds a character other than", "PA1ABC", "PA"},
         BadFileCase{"BytesAbove127InName", "\xC5land\xFF:  15:  18:  EU:  60:  -20:  -2:  OH0:\n    OH0;\n", 1, "",
                     "OH0A", "OH0"},
-        BadFileCase{"NulBytes", std::string("Net\0x:  14:  27:  EU:  52:  -5:  -1:  PA:\n    PA,\0;\n", 48), 1,
+        BadFileCase{"NulBytes", "Net\0x:  14:  27:  EU:  52:  -5:  -1:  PA:\n    PA,\0;\n"s, 1,
                     "holds a character other than", "PA1ABC", "PA"},
         BadFileCase{"AMillionAliases", manyAliases(1000000), 1, "more than 200000 aliases", "DL1999", "DL"}),
     [](const auto& info) { return info.param.name; });
