@@ -17,6 +17,7 @@ using V = std::vector<std::string>;
 TEST(CountryNotice, MissingFileIsToldOnceInTheDxView)
 {
     test::Harness h;
+    h.files.files.erase("files/cty.dat");
     h.basicDir("maxlines=500\nctyfile=nowhere.dat\n", "entity=K,ALL,ALL\n");
     h.client().startUp();
     const std::string line = test::spotLine("14024.0", "W1AJ", "");
@@ -101,6 +102,7 @@ TEST(CountryFileInTheBackground, IsReadOnceAndTakenInThroughTheEntryPath)
 TEST(CountryFileInTheBackground, MissingFileIsToldWithoutTheBackground)
 {
     test::Harness h;
+    h.files.files.erase("files/cty.dat");
     h.basicDir("maxlines=500\n");
     HeldBackground background;
     h.client().setBackground(&background);
