@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,8 @@ public:
     bool muteRbn() const { return muteRbn_; }
 
     // Compares a band-routed spot with every watched call ("call,band,mode"
-    // or "call,band"); each matching entry raises PlayCall.
+    // or "call,band") and every watched entity ("prefix,band,mode"); each
+    // matching entry raises PlayCall.
     void CheckCalls4Alert(std::string_view line, std::string_view call, std::string_view bandLabel, AlertSource source,
                           std::int32_t kHz);
 
@@ -46,6 +48,11 @@ public:
     // spelled letter by letter unless muted.
     void PlayCall(std::string_view line, std::string_view call, AlertSource source);
 
+    // The primary prefix of a call's entity as the country file writes it
+    // (without the WAE mark); empty when none is known.
+    using EntityOf = std::function<std::string_view(std::string_view call)>;
+    void setEntityOf(EntityOf entityOf) { entityOf_ = std::move(entityOf); }
+
     // The one playback operation.
     void play(const std::string& file, bool wait) { sound_.play(file, wait); }
 
@@ -53,6 +60,7 @@ private:
     SoundPlayer& sound_;
     ViewModel& views_;
     const AlertConfig& config_;
+    EntityOf entityOf_;
     bool muteAll_ = false;  // ToggleBox1 "Mute All"
     bool muteRbn_ = false;  // ToggleBox2 "Mute RBN"
 };

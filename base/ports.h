@@ -103,6 +103,15 @@ public:
     virtual std::optional<FileStamp> stamp(const std::string&) { return std::nullopt; }
 };
 
+// Work done off the event loop, for the one slow job of the core (reading a
+// big data file): work runs on another thread, touching only its own data and
+// the Files port, and returns what is then run on the event loop thread.
+class Background {
+public:
+    virtual ~Background() = default;
+    virtual void run(std::function<std::function<void()>()> work) = 0;
+};
+
 // Every port the core talks through, handed to the root once.
 struct Ports {
     Connection& cluster;

@@ -30,7 +30,11 @@ public:
     std::optional<FileStamp> stamp(const std::string& path) override;
 
 private:
-    std::string fullPath(const std::string& path) const { return root_.empty() ? path : root_ + "/" + path; }
+    // An absolute path (a system data file) is taken as it is.
+    std::string fullPath(const std::string& path) const
+    {
+        return root_.empty() || path.starts_with('/') ? path : root_ + "/" + path;
+    }
 
     std::string root_;
 };

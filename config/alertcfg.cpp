@@ -53,7 +53,7 @@ bool isWatchBand(std::string_view band)
 
 // Why a watched call as written can never match (or matches other than it
 // reads), or nothing. One reason, the first field's.
-std::optional<std::string> watchProblem(std::string_view entry)
+std::optional<std::string> watchProblem(std::string_view entry, std::string_view first = "call")
 {
     const std::string_view never = ": this watch never matches";
     const auto fields = splitWatch(entry);
@@ -62,13 +62,13 @@ std::optional<std::string> watchProblem(std::string_view entry)
         const std::string where = commaPastWidth
                                       ? " has no comma in its first " + std::to_string(kWatchWidth) + " characters"
                                       : " has no comma";
-        return quoted(entry) + where + " (CALL,BAND,MODE)" + std::string(never);
+        return quoted(entry) + where + " (" + upperCased(first) + ",BAND,MODE)" + std::string(never);
     }
     // Spotted calls hold no blanks, and the band is compared whole.
     if (fields->call.empty())
-        return "the call is empty" + std::string(never);
+        return "the " + std::string(first) + " is empty" + std::string(never);
     if (hasBlankAround(fields->call))
-        return "blank around " + quoted(fields->call) + " (the call)" + std::string(never);
+        return "blank around " + quoted(fields->call) + " (the " + std::string(first) + ")" + std::string(never);
     if (!isWatchBand(trimmedView(fields->band)))
         return "band " + quoted(fields->band) + " is none of " + joinedWords(kBandLabels) + std::string(never);
     if (hasBlankAround(fields->band))
@@ -100,6 +100,12 @@ void applyLine(AlertConfigResult& r, std::string_view line, std::size_t lineNumb
         a.watchedCalls.emplace_back(valueAfter(line, "call="));
         r.log.push_back(a.watchedCalls.back());
         if (auto problem = watchProblem(a.watchedCalls.back()))
+            r.notices.push_back(lineNotice(kAlertFile, lineNumber, *problem));
+    }
+    if (startsWith(line, "entity=")) {
+        a.watchedEntities.emplace_back(valueAfter(line, "entity="));
+        r.log.push_back("entity " + a.watchedEntities.back());
+        if (auto problem = watchProblem(a.watchedEntities.back(), "prefix"))
             r.notices.push_back(lineNotice(kAlertFile, lineNumber, *problem));
     }
     if (startsWith(line, "sota=")) {

@@ -9,7 +9,7 @@
 namespace korvane {
 
 // kralert.cfg in memory: sixteen switches named after their keys, all off
-// unless a line turns them on, and three lists in file order.
+// unless a line turns them on, and four lists in file order.
 struct AlertConfig {
     bool sotacall = false;
     bool gmacall = false;
@@ -29,6 +29,9 @@ struct AlertConfig {
     bool rda = false;
 
     std::vector<std::string> watchedCalls;
+    // Watched entities, "PREFIX,BAND,MODE" with the entity's primary prefix
+    // as the country file writes it ("VP8", "3Y/b").
+    std::vector<std::string> watchedEntities;
     std::vector<std::string> sotaRules;
     std::vector<std::string> gmaRules;
 };

@@ -61,8 +61,9 @@ const std::array<TextKey, 8> kTextKeys{{
     {"iotafile=", &MainSettings::iotafile, 100, "IOTA data = "},
 }};
 
-// Addresses of the services; not limited in length.
-const std::array<TextKey, 9> kAddressKeys{{
+// Addresses of the services and the country file's path; not limited in
+// length.
+const std::array<TextKey, 10> kAddressKeys{{
     {"rbnhost=", &MainSettings::rbnhost, std::string::npos, "rbnhost = "},
     {"sotaurl=", &MainSettings::sotaurl, std::string::npos, "sotaurl = "},
     {"sotaapi=", &MainSettings::sotaapi, std::string::npos, "sotaapi = "},
@@ -72,6 +73,7 @@ const std::array<TextKey, 9> kAddressKeys{{
     {"sotainfourl=", &MainSettings::sotainfourl, std::string::npos, "sotainfourl = "},
     {"gmainfourl=", &MainSettings::gmainfourl, std::string::npos, "gmainfourl = "},
     {"sotamapurl=", &MainSettings::sotamapurl, std::string::npos, "sotamapurl = "},
+    {"ctyfile=", &MainSettings::ctyfile, std::string::npos, "country file = "},
 }};
 
 std::string valueAfter(std::string_view line, std::string_view key) { return trimmed(line.substr(key.size())); }

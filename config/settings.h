@@ -23,6 +23,9 @@ struct MainSettings {
     std::string circles;   // at most 20
     std::string ctyinfo;   // at most 100
     std::string iotafile;  // at most 100
+    // The country file, a path relative to the working directory; empty:
+    // files/cty.dat, then the system's.
+    std::string ctyfile;
 
     // Addresses of the services, each an optional key of the same file.
     std::string rbnhost = "telnet.reversebeacon.net";

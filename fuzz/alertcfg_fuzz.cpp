@@ -1,6 +1,7 @@
 // Fuzzes the kralert.cfg reader on its own. Besides not crashing: the SOTA
 // and GMA rules are upper-cased, and the log holds one line per list entry
-// followed by one listing line per watched call.
+// (watched calls and entities, SOTA and GMA rules) followed by one listing
+// line per watched call.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& rule : a.gmaRules)
         check(upper(rule));
     const std::size_t calls = a.watchedCalls.size();
-    check(r.log.size() == 2 * calls + a.sotaRules.size() + a.gmaRules.size());
+    check(r.log.size() == 2 * calls + a.watchedEntities.size() + a.sotaRules.size() + a.gmaRules.size());
     for (std::size_t i = 0; i < calls; ++i)
         check(r.log[r.log.size() - calls + i].rfind(std::to_string(i) + " * ", 0) == 0);
     return 0;

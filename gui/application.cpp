@@ -3,6 +3,7 @@
 #include "alerts/qt/soundplayer.h"
 #include "base/textfile.h"
 #include "feeds/qt/httpclient.h"
+#include "gui/background.h"
 #include "gui/errorreport.h"
 #include "lookups/qt/addressopener.h"
 #include "root/client.h"
@@ -19,9 +20,18 @@ Application::Application(const QString& workDir)
     // Sounds are files of the working directory like everything else.
     sound_->setBaseDirectory(workDir);
     client_ = std::make_unique<Client>(Ports{*cluster_, *rbn_, *sound_, *http_, *opener_, *errors_, *files_});
+    // The country file is read off the event loop; its table comes back as
+    // an event of the owner's thread.
+    background_ = std::make_unique<ThreadBackground>(&owner_);
+    client_->setBackground(background_.get());
 }
 
-// The core goes first: nothing of it may reach a port that is gone.
-Application::~Application() { client_.reset(); }
+// The background work ends first, then the core: nothing of either may
+// reach a port that is gone.
+Application::~Application()
+{
+    background_.reset();
+    client_.reset();
+}
 
 }  // namespace korvane

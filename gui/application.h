@@ -14,6 +14,7 @@ class QtErrorReport;
 class QtHttpClient;
 class QtSoundPlayer;
 class TelnetConnection;
+class ThreadBackground;
 
 // The program's services: the ports through which the core reaches the
 // world, built on Qt and libtelnet (the two telnet connections, sound, HTTP,
@@ -48,6 +49,7 @@ private:
     QtHttpClient* http_ = nullptr;
     QtErrorReport* errors_ = nullptr;
     std::unique_ptr<Client> client_;
+    std::unique_ptr<ThreadBackground> background_;
 };
 
 }  // namespace korvane

@@ -153,6 +153,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     setupTimers();
     wireConnections();
     wireLookups();
+    wireCountryToolTips();
 
     mirrorTimer_ = new QTimer(this);
     mirrorTimer_->setSingleShot(true);
@@ -706,6 +707,25 @@ void MainWindow::onLineDoubleClicked(ViewId id, int line, int column, const QStr
     const int from = lookups::utf16Index(bytes, shown->start);
     const int to = lookups::utf16Index(bytes, shown->start + shown->length);
     panes_[static_cast<std::size_t>(id)]->selectRange(shown->line - 1, from, to - from);
+}
+
+void MainWindow::wireCountryToolTips()
+{
+    // The views whose lines carry spotted calls.
+    auto carriesCalls = [](const ViewSpec& spec) {
+        const ViewId id = spec.id;
+        return id == ViewId::MemoDX || id == ViewId::MemoAlerts || id == ViewId::MemoSOTAwatch ||
+               id == ViewId::MemoGMAwatch || id == ViewId::MemoDigi ||
+               (id >= ViewId::Memo2200m && id <= ViewId::Memo10m) || (id >= ViewId::Memo6m && id <= ViewId::MemoUHF) ||
+               (id >= ViewId::MemoRBNAll && id <= ViewId::Memo6RBN);
+    };
+    for (const ViewSpec& spec : viewCatalogue())
+        if (carriesCalls(spec))
+            panes_[static_cast<std::size_t>(spec.id)]->setWordToolTip([this](const QString& word) {
+                std::string text;
+                handle([&] { text = client_->countryToolTip(word.toStdString()); });
+                return QString::fromStdString(text);
+            });
 }
 
 }  // namespace korvane

@@ -95,6 +95,8 @@ private:
     // Double clicks in the views that act on them.
     void wireLookups();
     void onLineDoubleClicked(ViewId id, int line, int column, const QString& text);
+    // The country of the call under the pointer in the spot views.
+    void wireCountryToolTips();
 
     QString workDir_;
     QStringList documentationFiles_;

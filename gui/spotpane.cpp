@@ -2,12 +2,14 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <string_view>
@@ -124,6 +126,19 @@ bool SpotPane::viewportEvent(QEvent* event)
     case QEvent::Leave:
         held_ = false;
         keepToEnd();
+        break;
+    case QEvent::ToolTip:
+        if (wordToolTip_) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QTextCursor c = cursorForPosition(help->pos());
+            c.select(QTextCursor::WordUnderCursor);
+            const QString text = c.selectedText().isEmpty() ? QString() : wordToolTip_(c.selectedText());
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text, viewport());
+            return true;
+        }
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class QMouseEvent;
 class QHideEvent;
@@ -71,6 +72,10 @@ public:
     // it was, when there is no such line or column.
     bool selectRange(int line, int column, int length);
 
+    // The tooltip of the word under the pointer, asked for when the toolkit
+    // wants a tooltip; an empty text shows none.
+    void setWordToolTip(std::function<QString(const QString& word)> source) { wordToolTip_ = std::move(source); }
+
     // A font of the family whose characters are all one width, since spot
     // lines are read by their columns; a fixed-width system font when the
     // family's is not.
@@ -100,6 +105,7 @@ private:
     bool fallenBehind(const SpotView& view) const;
 
     const SpotView* view_ = nullptr;
+    std::function<QString(const QString& word)> wordToolTip_;
     // The text was let go while off screen, the pane having fallen behind:
     // it is shown afresh when it comes on screen.
     bool released_ = false;

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 
 #include "base/errors.h"
 #include "base/textfile.h"
+#include "country/tooltip.h"
 
 namespace korvane {
 
 Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock* wallClock)
     : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
-      http_(*this, ports.http), sound_(*this, ports.sound), alerter_(sound_, views_, alertConfig_),
-      references_(views_, ports.files, ports.errors, settings_.iotafile),
+      http_(*this, ports.http), sound_(*this, ports.sound), country_(ports.files, settings_.ctyfile),
+      alerter_(sound_, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_.iotafile),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, {bar_.wcyLine1, bar_.wcyLine2, bar_.wcyShown}),
       rbnReceiver_(views_, settings_.rbndxflood, alertConfig_, alerter_),
@@ -30,6 +32,11 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
       startUp_({ports.files, views_, bar_, settings_, rules_, alertConfig_, cluster_, rbn_, clusterReceiver_,
                 rbnReceiver_, webFeeds_})
 {
+    alerter_.setEntityOf([this](std::string_view call) -> std::string_view {
+        const CountryLookup& lookup = country_.lookup();
+        const auto place = lookup.find(call);
+        return place ? std::string_view(lookup.entity(*place).prefix) : std::string_view();
+    });
 }
 
 std::int64_t Client::SteadyClock::now() const
@@ -103,6 +110,8 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
 void Client::startUp()
 {
     guarded([this] { startUp_.run(kCaption); });
+    // After korvane.cfg, which may name the file; also when a step failed.
+    guarded([this] { refreshCountryFile(); });
     // Also after a step failed: the sounds stay silent all the same.
     guarded([this] { noteSoundOutput(); });
 }
@@ -189,6 +198,8 @@ void Client::onError(LinkId id, std::string_view message)
 
 void Client::onText(LinkId id, std::string_view received)
 {
+    // A country file changed on disk is seen by the spots that follow.
+    guarded([this] { refreshCountryFile(); });
     guarded([this, id, received] { link(id).onText(received); });
 }
 
@@ -238,6 +249,52 @@ void Client::carryOut(const lookups::LookupAction& action)
         ports_.rbn.send(command);
     for (const lookups::Notice& n : action.notices)
         views_.appendUncapped(n.view, n.text);
+}
+
+void Client::refreshCountryFile()
+{
+    if (countryLoading_)
+        return;
+    auto due = country_.due();
+    if (!due)
+        return;
+    if (!background_ || due->path.empty()) {
+        countryFileLoaded(CountryFile::load(ports_.files, std::move(*due)));
+        return;
+    }
+    // The Debian file takes tens of milliseconds to read and a hostile one
+    // far longer: off the event loop, so the window never waits for it.
+    countryLoading_ = true;
+    background_->run([this, &files = ports_.files, due = std::move(*due)]() -> std::function<void()> {
+        auto loaded = std::make_shared<CountryFile::Loaded>(CountryFile::Loaded{due, std::nullopt});
+        try {
+            *loaded = CountryFile::load(files, due);
+        } catch (const std::exception&) {
+            // Out of memory on another thread: told as a file that cannot be read.
+        }
+        return [this, loaded] {
+            enter([&] {
+                countryLoading_ = false;
+                countryFileLoaded(std::move(*loaded));
+            });
+        };
+    });
+}
+
+void Client::countryFileLoaded(CountryFile::Loaded loaded)
+{
+    for (std::string& notice : country_.install(std::move(loaded)))
+        views_.appendUncapped(ViewId::MemoDX, std::move(notice));
+}
+
+std::string Client::countryToolTip(std::string_view word)
+{
+    std::string text;
+    guarded([&] {
+        refreshCountryFile();
+        text = korvane::countryToolTip(country_.lookup(), word, settings_.myloc, wallClock_.utcSeconds());
+    });
+    return text;
 }
 
 }  // namespace korvane

@@ -15,6 +15,7 @@
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "config/settings.h"
+#include "country/countryfile.h"
 #include "feeds/webfeeds.h"
 #include "lookups/lookups.h"
 #include "rbn/connection.h"
@@ -117,6 +118,20 @@ public:
     // action, whose selection stays as the pane made it.
     std::optional<lookups::Selection> doubleClicked(ViewId view, std::string_view text, int line, int column);
 
+    // The tooltip of a word of a spot view: the country of a call (entity,
+    // prefix, continent, zones, bearing and distance from myloc, local time
+    // there); empty for any other word.
+    std::string countryToolTip(std::string_view word);
+    // Reads the country file again if it changed (or at first), and tells
+    // the DX view what went wrong. With a background set, the file is read
+    // there and taken in through enter() when done; until then the lookup in
+    // hand stays (at first: none).
+    void refreshCountryFile();
+    const CountryFile& countryFile() const { return country_; }
+    // Set once by the shell (nullptr: the file is read on the spot). Outlives
+    // the client, or waits for its work when it goes first.
+    void setBackground(Background* background) { background_ = background; }
+
     // The server bar and the page controls.
     void hostSelected(int index);
     void setMuteAll(bool down) { alerter_.setMuteAll(down); }
@@ -205,6 +220,10 @@ private:
     MainSettings settings_;
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
+    CountryFile country_;
+    Background* background_ = nullptr;
+    bool countryLoading_ = false;  // a read of the country file is under way in the background
+    void countryFileLoaded(CountryFile::Loaded loaded);
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);

@@ -13,7 +13,12 @@ State state(Client& c)
                  bar.wcyLine2, bar.wcyShown, bar.windowCaption, bar.hostsFocused, c.ports()};
 }
 
-Harness::Harness() : replay(files) {}
+// The working directory holds a country file, as a user's does once the
+// system's is installed: without one, the start-up tells of it in the DX view.
+Harness::Harness() : replay(files)
+{
+    file("files/cty.dat", "Netherlands:  14:  27:  EU:  52.28:  -5.47:  -1.0:  PA:\n    PA,PB,PC,PD,PE,PF,PG,PH,PI;\n");
+}
 
 void writeBasicDir(MemoryFiles& files, std::string settings, std::string alerts, std::string patterns)
 {

@@ -1,0 +1,85 @@
+#include "country/countryfile.h"
+
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kNotice = "*** country file: ";
+
+}  // namespace
+
+std::vector<std::string> CountryFile::candidates() const
+{
+    std::vector<std::string> c;
+    if (!setting_.empty())
+        c.push_back(setting_);
+    c.emplace_back(kCountryFileLocal);
+    c.emplace_back(kCountryFileSystem);
+    return c;
+}
+
+std::optional<CountryFile::Due> CountryFile::due()
+{
+    for (const std::string& path : candidates()) {
+        std::optional<FileStamp> stamp = files_.stamp(path);
+        // Files that cannot tell a stamp are read to see whether they exist.
+        if (!stamp && !files_.read(path))
+            continue;
+        if (path == path_ && stamp && stamp == stamp_)
+            return std::nullopt;
+        return Due{path, stamp};
+    }
+    if (missingTold_ && path_.empty())
+        return std::nullopt;
+    return Due{};
+}
+
+CountryFile::Loaded CountryFile::load(Files& files, Due due)
+{
+    Loaded loaded{std::move(due), std::nullopt};
+    if (loaded.due.path.empty())
+        return loaded;
+    if (auto bytes = files.read(loaded.due.path))
+        loaded.result = readCountryFile(*bytes);
+    return loaded;
+}
+
+std::vector<std::string> CountryFile::install(Loaded loaded)
+{
+    std::vector<std::string> notices;
+    if (!loaded.result) {
+        lookup_ = CountryLookup();
+        path_.clear();
+        stamp_.reset();
+        if (!missingTold_) {
+            std::string places;
+            for (const std::string& p : candidates())
+                places += (places.empty() ? "" : ", ") + p;
+            notices.push_back(std::string(kNotice) +
+                              (loaded.due.path.empty() ? "not found (looked for " + places + ")"
+                                                       : loaded.due.path + " cannot be read") +
+                              "; calls are shown without their country");
+        }
+        missingTold_ = true;
+        return notices;
+    }
+    missingTold_ = false;
+    path_ = std::move(loaded.due.path);
+    stamp_ = loaded.due.stamp;
+    for (const std::string& problem : loaded.result->problems)
+        notices.push_back(std::string(kNotice) + path_ + " " + problem);
+    lookup_ = CountryLookup(std::make_shared<const CountryTable>(std::move(loaded.result->table)));
+    return notices;
+}
+
+std::vector<std::string> CountryFile::refresh()
+{
+    auto d = due();
+    if (!d)
+        return {};
+    return install(load(files_, std::move(*d)));
+}
+
+}  // namespace korvane
