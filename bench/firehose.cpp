@@ -277,15 +277,6 @@ int main(int argc, char** argv)
     while (!window.startedUp() && wait.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    // The page on screen, and the group page around it.
-    const korvane::PageIndex page = korvane::pageByName(o.page.toStdString());
-    if (page < korvane::kViewCount && korvane::viewSpec(static_cast<ViewId>(page)).group != korvane::Group::None) {
-        const korvane::PageIndex group = korvane::pageOf(korvane::viewSpec(static_cast<ViewId>(page)).group);
-        window.pageControl(korvane::parentControl(group))->setCurrentWidget(window.page(group));
-    }
-    window.pageControl(korvane::parentControl(page))->setCurrentWidget(window.page(page));
-    QCoreApplication::processEvents();
-
     korvane::Client& client = window.client();
     const korvane::SpotView& dx = client.views().view(ViewId::MemoDX);
     const std::uint64_t dxBefore = dx.appendedTotal();
@@ -370,6 +361,16 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         client.ports().rbn.send(client.settings().mycall + "\r\n");
     }
+    // The page on screen, and the group page around it; chosen after the
+    // logins, since the command line sends to the link of the page shown.
+    const korvane::PageIndex page = korvane::pageByName(o.page.toStdString());
+    if (page < korvane::kViewCount && korvane::viewSpec(static_cast<ViewId>(page)).group != korvane::Group::None) {
+        const korvane::PageIndex group = korvane::pageOf(korvane::viewSpec(static_cast<ViewId>(page)).group);
+        window.pageControl(korvane::parentControl(group))->setCurrentWidget(window.page(group));
+    }
+    window.pageControl(korvane::parentControl(page))->setCurrentWidget(window.page(page));
+    QCoreApplication::processEvents();
+
     QEventLoop loop;
     QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
         if (done)

@@ -16,11 +16,13 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimerEvent>
 #include <QToolTip>
 
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 #include "window/views.h"
 
@@ -30,6 +32,9 @@ namespace {
 
 // Room left of the text, as text editors leave it.
 constexpr int kMargin = 4;
+// The shortest time between two frames of new lines: a pane fed hundreds of
+// lines a second is drawn some thirty times a second, not at every mirror.
+constexpr int kFrameMs = 33;
 
 // A screen line of a view's text as the pane shows it. Characters that text
 // editors take as paragraph ends are shown as blanks, a tab as one blank,
@@ -322,7 +327,7 @@ void SpotPane::changeEvent(QEvent* event)
         updateMetrics();
         updateScrollBars();
         keepToEnd();
-        viewport()->update();
+        repaintAll();
     }
 }
 
@@ -369,9 +374,11 @@ bool SpotPane::viewportEvent(QEvent* event)
 
 void SpotPane::scrollContentsBy(int, int)
 {
-    // A mirror draws what it moved itself.
+    // The reader's scrolling is drawn at once; the pane's own in frames.
     if (placing_ == 0)
-        viewport()->update();
+        repaintAll();
+    else
+        scheduleFrame(UINT64_MAX);
 }
 
 QFont SpotPane::monospacedFont(const QString& family)
@@ -412,15 +419,16 @@ void SpotPane::reset(const SpotView& view)
         widest_ = std::max(widest_, widestLine(text));
     anchor_ = cursor_ = TextPlace{top_, 0};
     updateScrollBars();
-    viewport()->update();
     // None of the lines shown before is left, so a reader scrolled up has
     // lost his place: the pane follows again. One held by the pointer stays.
     if (held_) {
         bar->setValue(top);
+        repaintAll();
         return;
     }
     following_ = true;
     bar->setValue(bar->maximum());
+    repaintAll();
 }
 
 bool SpotPane::upToDate() const
@@ -480,7 +488,6 @@ void SpotPane::mirror(const SpotView& view)
     QScrollBar* bar = verticalScrollBar();
     const Placing placing(placing_);
     const int value = bar->value();
-    const std::uint64_t oldFirst = top_ + static_cast<std::uint64_t>(value);
     // Where the lines that changed begin: the new texts, or the last text the
     // view extended.
     const std::uint64_t changedFrom = top_ + lines_ - (lastChanged ? lastLines_ : 0);
@@ -504,28 +511,62 @@ void SpotPane::mirror(const SpotView& view)
         bar->setValue(bar->maximum());
     else
         bar->setValue(std::max(0, value - static_cast<int>(std::min<std::uint64_t>(gone, INT_MAX))));
-    repaintMirrored(oldFirst, changedFrom);
+    scheduleFrame(changedFrom);
 }
 
-void SpotPane::repaintMirrored(std::uint64_t oldFirst, std::uint64_t changedFrom)
+void SpotPane::scheduleFrame(std::uint64_t changedFrom)
 {
+    changedFrom_ = std::min(changedFrom_, changedFrom);
+    if (frame_.isActive())
+        return;
+    const qint64 since = lastFrame_.isValid() ? lastFrame_.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+        showFrame();
+    else
+        frame_.start(static_cast<int>(kFrameMs - since), this);
+}
+
+void SpotPane::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != frame_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    frame_.stop();
+    showFrame();
+}
+
+void SpotPane::showFrame()
+{
+    lastFrame_.restart();
+    const std::uint64_t changedFrom = std::exchange(changedFrom_, UINT64_MAX);
     if (!isVisible())
         return;
     const std::uint64_t first = top_ + static_cast<std::uint64_t>(verticalScrollBar()->value());
     const auto rows = static_cast<std::uint64_t>(visibleRows());
-    if (first != oldFirst) {
-        // Lines that moved up are moved on the screen, not drawn again; the
-        // rows they leave are drawn by the toolkit.
-        if (first < oldFirst || first - oldFirst >= rows) {
-            viewport()->update();
-            return;
-        }
-        viewport()->scroll(0, -static_cast<int>(first - oldFirst) * lineHeight_);
+    // Lines that moved up are moved on the screen, not drawn again, while
+    // the pixels show one first line; the rows they leave are drawn by the
+    // toolkit.
+    if (paintDue_ || mixed_ || first < drawnFirst_ || first - drawnFirst_ >= rows) {
+        repaintAll();
+        return;
     }
+    if (first != drawnFirst_)
+        viewport()->scroll(0, -static_cast<int>(first - drawnFirst_) * lineHeight_);
+    drawnFirst_ = first;
     if (changedFrom < first + rows) {
         const int row = changedFrom > first ? static_cast<int>(changedFrom - first) : 0;
         viewport()->update(0, row * lineHeight_, viewport()->width(), viewport()->height() - row * lineHeight_);
+        paintDue_ = true;
     }
+}
+
+void SpotPane::repaintAll()
+{
+    drawnFirst_ = top_ + static_cast<std::uint64_t>(verticalScrollBar()->value());
+    mixed_ = false;
+    paintDue_ = true;
+    viewport()->update();
 }
 
 QString SpotPane::textOf(std::uint64_t line) const
@@ -662,7 +703,7 @@ void SpotPane::setSelection(const TextPlace& anchor, const TextPlace& cursor)
         return;
     anchor_ = anchor;
     cursor_ = cursor;
-    viewport()->update();
+    repaintAll();
 }
 
 bool SpotPane::selectRange(int line, int column, int length)
@@ -715,13 +756,21 @@ void SpotPane::ensureVisible(const TextPlace& place)
 
 void SpotPane::paintEvent(QPaintEvent* event)
 {
+    const int value = verticalScrollBar()->value();
+    const QRect area = event->rect();
+    // What the pixels show from now on: all of them the lines of this first
+    // line, or a part of them a later one than the rest.
+    const std::uint64_t first = top_ + static_cast<std::uint64_t>(value);
+    if (area.contains(viewport()->rect()))
+        drawnFirst_ = first;
+    else if (first != drawnFirst_)
+        mixed_ = true;
+    paintDue_ = false;
     if (!source_ || lines_ == 0)
         return;
     QPainter p(viewport());
     p.setFont(font());
     const QPalette& pal = palette();
-    const int value = verticalScrollBar()->value();
-    const QRect area = event->rect();
     const int firstRow = std::max(0, area.top() / lineHeight_);
     const int lastRow = area.bottom() / lineHeight_;
     const TextPlace from = std::min(anchor_, cursor_);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QString>
 
@@ -130,6 +132,7 @@ protected:
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // A place in the text with the line counted among all screen lines the
@@ -146,9 +149,11 @@ private:
     void onScrolled(int value);
     void updateScrollBars();
     void updateMetrics();
-    // Draws what a mirror changed: the lines scrolled by, the lines from
-    // `changedFrom` (counted as TextPlace lines) on.
-    void repaintMirrored(std::uint64_t oldFirst, std::uint64_t changedFrom);
+    // What a mirror changed is drawn in frames, at most one every
+    // kFrameMs: the lines from `changedFrom` (a TextPlace line) on.
+    void scheduleFrame(std::uint64_t changedFrom);
+    void showFrame();
+    void repaintAll();
 
     // Whether the changes since the last mirror can only be shown afresh:
     // none of the lines the pane shows is left.
@@ -189,6 +194,15 @@ private:
     std::size_t lines_ = 0;       // screen lines in the pane
     std::size_t lastLines_ = 0;   // screen lines of the pane's last text
     int widest_ = 0;              // characters of the widest line shown since the pane was last shown afresh
+    // Frames: the first line the drawn pixels show (a TextPlace line), the
+    // first line changed since, whether a paint is due, whether a part of
+    // the viewport was drawn for a later first line than the rest.
+    std::uint64_t drawnFirst_ = 0;
+    std::uint64_t changedFrom_ = UINT64_MAX;
+    bool paintDue_ = false;
+    bool mixed_ = false;
+    QBasicTimer frame_;
+    QElapsedTimer lastFrame_;
     TextPlace anchor_;
     TextPlace cursor_;
     QFontMetrics metrics_;

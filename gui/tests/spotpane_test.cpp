@@ -284,8 +284,9 @@ TEST_P(PaneWord, DoubleClickSelectsTheWordAndReportsWhere)
     EXPECT_EQ(clicked[0][0].toInt(), c.line);
     EXPECT_EQ(clicked[0][1].toInt(), c.column);
     EXPECT_EQ(clicked[0][2].toString(), QString::fromLatin1(kWordLines[c.line]));
-    if (!c.word.isEmpty())
+    if (!c.word.isEmpty()) {
         EXPECT_EQ(pane.selectionStart().line, c.line);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, PaneWord, ::testing::ValuesIn(kWordCases),
@@ -398,8 +399,9 @@ TEST_P(PaneCap, KeepsTheNewestLinesOnScreenInOrder)
     EXPECT_EQ(pane.lastVisibleLine(), held - 1);
     const int bottom = pane.cursorRect(held - 1, 0).center().y();
     EXPECT_EQ(pane.lineAt(QPoint(5, bottom)), held - 1);
-    if (held > 1)
+    if (held > 1) {
         EXPECT_EQ(pane.lineAt(QPoint(5, pane.cursorRect(held - 2, 0).center().y())), held - 2);
+    }
     EXPECT_LE(pane.cursorRect(held - 1, 0).bottom(), pane.viewport()->height() - 1);
 }
 
