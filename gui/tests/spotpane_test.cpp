@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -346,6 +348,40 @@ TEST_F(PaneFixture, MouseSelectionAndCopyGiveTheText)
     // A click without a drag selects nothing.
     QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, quarterOf(pane, 1, 3, false));
     EXPECT_EQ(pane.selectedText(), QString());
+}
+
+TEST_F(PaneFixture, ContextMenuCopiesAndSelectsAll)
+{
+    views.setCap(10);
+    append("DX de W3LPL:     14037.4  TZ4AM");
+    append("second");
+    auto menuAt = [&](const QPoint& at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(pane.viewport(), &e);
+        return pane.findChild<QMenu*>();
+    };
+    QMenu* menu = menuAt(QPoint(10, 5));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&Copy", "Select All"}));
+    EXPECT_FALSE(menu->actions().front()->isEnabled()) << "nothing selected to copy";
+    menu->actions().back()->trigger();
+    EXPECT_EQ(pane.selectedText(), "DX de W3LPL:     14037.4  TZ4AM\nsecond");
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(pane.selectRange(0, 26, 5));
+    menu = menuAt(QPoint(10, 5));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().front()->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    menu->actions().front()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "TZ4AM");
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(PaneFixture, SelectRangeShowsTheTwelveCharactersSelected)
