@@ -288,6 +288,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     qint64 lastTick = 0;
     qint64 longestGap = 0;
+    qint64 longestGapAt = 0;  // when it ended, from Connect
     qint64 lastChange = -1;
     qint64 firstChange = -1;
     long lastCount = 0;
@@ -316,7 +317,10 @@ int main(int argc, char** argv)
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
+        if (now - lastTick > longestGap) {
+            longestGap = now - lastTick;
+            longestGapAt = now;
+        }
         lastTick = now;
         const long n = consumed();
         if (trace && now - lastTrace >= 250) {
@@ -396,7 +400,8 @@ int main(int argc, char** argv)
     std::printf("lines per second     %.0f\n", rate);
     std::printf("idle again after     %.3f s\n", busySeconds);
     std::printf("CPU seconds          %.3f\n", cpu);
-    std::printf("longest gap          %lld ms\n", static_cast<long long>(longestGap));
+    std::printf("longest gap          %lld ms (ending %.3f s after Connect)\n", static_cast<long long>(longestGap),
+                static_cast<double>(longestGapAt) / 1000.0);
     std::printf("longest event        %.1f ms (%s)\n", static_cast<double>(app.longestUs) / 1000.0,
                 app.longestWhat.toUtf8().constData());
     std::printf("RSS start/100k/200k/end  %ld / %ld / %ld / %ld KiB (%.1f %% from 100k to 200k)\n", rssStart, rss100k,

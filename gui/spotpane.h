@@ -25,7 +25,8 @@ class SpotView;
 // A read-only pane that shows one SpotView. Every CR LF, CR or LF of a
 // view's text ends a screen line. The pane keeps no copy of the text: it
 // draws the screen lines in its viewport straight from the view, so a
-// mirror costs what changed, not what the view holds. Mirroring moves the
+// mirror costs what changed, not what the view holds, and what changed is
+// drawn in frames, some thirty a second at most. Mirroring moves the
 // pane's window over the view's screen lines: texts added since the last
 // mirror come in at the end, lines trimmed from the top of the view leave it,
 // a last text the view extended in place is drawn anew; a pane that fell too
