@@ -7,7 +7,11 @@
 // long the event loop is kept from other work. Figures go to standard output,
 // the last line being one JSON object.
 //
-//   korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] [--seed S]
+//   korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] [--page NAME] [--seed S]
+//
+// --page brings a page to the front for the run, as clicks on its tab (and
+// its group's) do: TabSheet17 (the DX page, the default), TabSheet44 (the RBN
+// group, its ALL page in front) or any other page by its name.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +36,7 @@
 #include "gui/application.h"
 #include "gui/mainwindow.h"
 #include "root/client.h"
+#include "window/catalogue.h"
 
 #ifndef KORVANE_SOURCE_DIR
 #error "KORVANE_SOURCE_DIR must be defined by the build"
@@ -52,6 +58,7 @@ struct Options {
     double rbnRate = 0;  // RBN lines a second alongside the burst; 0: off
     double paced = 0;    // cluster lines a second; 0: as fast as the socket takes them
     long seed = 1;
+    QString page = QStringLiteral("TabSheet17");  // the page on screen
 };
 
 [[noreturn]] void usage(const char* problem)
@@ -59,7 +66,7 @@ struct Options {
     std::fprintf(stderr,
                  "korvane-firehose: %s\n"
                  "usage: korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] "
-                 "[--seed S]\n",
+                 "[--page NAME] [--seed S]\n",
                  problem);
     std::exit(2);
 }
@@ -85,11 +92,14 @@ Options parse(const QStringList& args)
             o.rbnRate = value().toDouble(&ok);
         else if (a == "--paced")
             o.paced = value().toDouble(&ok);
+        else if (a == "--page")
+            o.page = value();
         else if (a == "--seed")
             o.seed = value().toLong(&ok);
         else
             usage("unknown option");
-        if (!ok || o.lines <= 0 || o.rbnRate < 0 || o.paced < 0)
+        if (!ok || o.lines <= 0 || o.rbnRate < 0 || o.paced < 0 ||
+            korvane::pageByName(o.page.toStdString()) >= korvane::kPageCount)
             usage("bad value");
     }
     return o;
@@ -278,6 +288,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     qint64 lastTick = 0;
     qint64 longestGap = 0;
+    qint64 longestGapAt = 0;  // when it ended, from Connect
     qint64 lastChange = -1;
     qint64 firstChange = -1;
     long lastCount = 0;
@@ -306,7 +317,10 @@ int main(int argc, char** argv)
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
+        if (now - lastTick > longestGap) {
+            longestGap = now - lastTick;
+            longestGapAt = now;
+        }
         lastTick = now;
         const long n = consumed();
         if (trace && now - lastTrace >= 250) {
@@ -351,6 +365,16 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         client.ports().rbn.send(client.settings().mycall + "\r\n");
     }
+    // The page on screen, and the group page around it; chosen after the
+    // logins, since the command line sends to the link of the page shown.
+    const korvane::PageIndex page = korvane::pageByName(o.page.toStdString());
+    if (page < korvane::kViewCount && korvane::viewSpec(static_cast<ViewId>(page)).group != korvane::Group::None) {
+        const korvane::PageIndex group = korvane::pageOf(korvane::viewSpec(static_cast<ViewId>(page)).group);
+        window.pageControl(korvane::parentControl(group))->setCurrentWidget(window.page(group));
+    }
+    window.pageControl(korvane::parentControl(page))->setCurrentWidget(window.page(page));
+    QCoreApplication::processEvents();
+
     QEventLoop loop;
     QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
         if (done)
@@ -368,14 +392,16 @@ int main(int argc, char** argv)
         rss100k > 0 && rss200k > 0 ? 100.0 * static_cast<double>(rss200k - rss100k) / static_cast<double>(rss100k) : 0;
     const long rbnLines = static_cast<long>(client.views().view(ViewId::MemoRBNAll).appendedTotal());
 
-    std::printf("lines asked          %ld (proto %s, rbn %.0f/s, %s)\n", o.lines, o.protoShown ? "shown" : "hidden",
-                o.rbnRate, o.paced > 0 ? "paced" : "as fast as the socket takes them");
+    std::printf("lines asked          %ld (proto %s, rbn %.0f/s, %s, page %s)\n", o.lines,
+                o.protoShown ? "shown" : "hidden", o.rbnRate,
+                o.paced > 0 ? "paced" : "as fast as the socket takes them", o.page.toUtf8().constData());
     std::printf("DX view lines        %ld\n", n);
     std::printf("RBN lines            %ld\n", rbnLines);
     std::printf("lines per second     %.0f\n", rate);
     std::printf("idle again after     %.3f s\n", busySeconds);
     std::printf("CPU seconds          %.3f\n", cpu);
-    std::printf("longest gap          %lld ms\n", static_cast<long long>(longestGap));
+    std::printf("longest gap          %lld ms (ending %.3f s after Connect)\n", static_cast<long long>(longestGap),
+                static_cast<double>(longestGapAt) / 1000.0);
     std::printf("longest event        %.1f ms (%s)\n", static_cast<double>(app.longestUs) / 1000.0,
                 app.longestWhat.toUtf8().constData());
     std::printf("RSS start/100k/200k/end  %ld / %ld / %ld / %ld KiB (%.1f %% from 100k to 200k)\n", rssStart, rss100k,
@@ -385,10 +411,10 @@ int main(int argc, char** argv)
     std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
                 "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
                 "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
-                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"longestEventMs\":%.1f}\n",
+                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"longestEventMs\":%.1f,\"page\":\"%s\"}\n",
                 o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
                 static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k, heldLines(),
-                static_cast<double>(app.longestUs) / 1000.0);
+                static_cast<double>(app.longestUs) / 1000.0, o.page.toUtf8().constData());
     std::fflush(stdout);
 
     stopFeed(feed.get());

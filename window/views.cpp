@@ -25,6 +25,50 @@ std::size_t SpotView::screenLines(std::string_view text)
     return n;
 }
 
+std::string_view SpotView::screenLinePart(std::string_view text, std::size_t part)
+{
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        if (part == 0)
+            return text.substr(begin, i - begin);
+        --part;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        begin = i + 1;
+    }
+    return part == 0 ? text.substr(begin) : std::string_view();
+}
+
+std::optional<SpotView::ScreenLinePlace> SpotView::screenLine(std::uint64_t line) const
+{
+    if (line < removedScreenLines_ || line >= removedScreenLines_ + screenLineCount())
+        return std::nullopt;
+    // The first screen line of a tall text is its number plus the lines the
+    // taller texts before it added; the last tall text starting at or before
+    // the line either holds it or tells how many lines to skip.
+    const auto after = std::upper_bound(tall_.begin(), tall_.end(), line,
+                                        [](std::uint64_t l, const Tall& t) { return l < t.number + t.extraBefore; });
+    std::uint64_t number = 0;
+    std::size_t part = 0;
+    if (after == tall_.begin()) {
+        number = line - (tall_.empty() ? extraTotal_ : tall_.front().extraBefore);
+    } else {
+        const Tall& t = *(after - 1);
+        const std::uint64_t first = t.number + t.extraBefore;
+        if (line < first + t.screenLines) {
+            number = t.number;
+            part = static_cast<std::size_t>(line - first);
+        } else {
+            number = line - (t.extraBefore + t.screenLines - 1);
+        }
+    }
+    const std::uint64_t firstHeld = appendedTotal_ - lines_.size();
+    return ScreenLinePlace{static_cast<std::size_t>(number - firstHeld), part};
+}
+
 ViewModel::ViewModel()
 {
     for (PageIndex p = 0; p < kPageCount; ++p) {
@@ -102,8 +146,10 @@ constexpr std::size_t kFetchAhead = 16;
 void SpotView::push(std::string text)
 {
     const std::size_t n = screenLinesOf(text);
-    if (n > 1)
-        tall_.push_back({appendedTotal_, n});
+    if (n > 1) {
+        tall_.push_back({appendedTotal_, n, extraTotal_});
+        extraTotal_ += n - 1;
+    }
     lines_.push_back(std::move(text));
     ++appendedTotal_;
 }
@@ -189,10 +235,13 @@ void ViewModel::appendToLast(ViewId id, std::string text)
     if (holdsLineEnd(text)) {
         const std::uint64_t number = v.appendedTotal_ - 1;
         const std::size_t n = SpotView::screenLines(last);
-        if (!v.tall_.empty() && v.tall_.back().number == number)
+        if (!v.tall_.empty() && v.tall_.back().number == number) {
+            v.extraTotal_ += n - v.tall_.back().screenLines;
             v.tall_.back().screenLines = n;
-        else
-            v.tall_.push_back({number, n});
+        } else {
+            v.tall_.push_back({number, n, v.extraTotal_});
+            v.extraTotal_ += n - 1;
+        }
     }
     ++v.extendedTotal_;
     changed(id);

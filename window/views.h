@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,21 @@ public:
 
     // Screen lines a text shows as: one more than its line breaks.
     static std::size_t screenLines(std::string_view text);
+    // The screen line `part` (from 0) of a text, without its line end; empty
+    // when the text has no such line.
+    static std::string_view screenLinePart(std::string_view text, std::size_t part);
+
+    // Screen lines are numbered among all ever appended: the first one held
+    // is removedScreenLines(), and screenLineCount() of them are held.
+    std::uint64_t screenLineCount() const { return appendedTotal_ + extraTotal_ - removedScreenLines_; }
+    // Where a screen line is: its text (an index into lines()) and which of
+    // that text's screen lines it is. Found in O(log tall texts held), so
+    // a pane can draw any line of a long view without a copy of it.
+    struct ScreenLinePlace {
+        std::size_t text = 0;
+        std::size_t part = 0;
+    };
+    std::optional<ScreenLinePlace> screenLine(std::uint64_t line) const;
 
 private:
     friend class ViewModel;
@@ -51,16 +67,21 @@ private:
     void popFront();
 
     // The texts of more than one screen line, by their number among all texts
-    // ever appended, so that trimming needs no look at a text's bytes.
+    // ever appended, so that trimming needs no look at a text's bytes. Each
+    // keeps the screen lines that all taller texts before it added beyond
+    // one line each, which places any screen line by a binary search.
     struct Tall {
         std::uint64_t number;
         std::size_t screenLines;
+        std::uint64_t extraBefore;
     };
     std::deque<std::string> lines_;
     std::deque<Tall> tall_;
     std::uint64_t appendedTotal_ = 0;
     std::uint64_t removedScreenLines_ = 0;
     std::uint64_t extendedTotal_ = 0;
+    // Screen lines beyond one per text, of every tall text ever appended.
+    std::uint64_t extraTotal_ = 0;
 };
 
 // The state of the window that the core owns: the 49 views, the page

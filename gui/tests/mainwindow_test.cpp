@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -80,11 +79,9 @@ TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
     // Every view on its page, in its page control, with its caption.
     for (const ViewSpec& v : viewCatalogue()) {
         SCOPED_TRACE(std::string(v.name));
-        auto* pane = w.child<QPlainTextEdit>(std::string(v.name).c_str());
+        auto* pane = w.child<SpotPane>(std::string(v.name).c_str());
         ASSERT_NE(pane, nullptr);
         EXPECT_EQ(pane, w.form.pane(v.id));
-        EXPECT_TRUE(pane->isReadOnly());
-        EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(pane->font().pixelSize(), 13);
         const QFontMetrics metrics(pane->font());
         EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
@@ -287,10 +284,10 @@ TEST_P(Mirror, PaneEqualsTheViewAfterManyAppends)
         w.form.mirror();
         // Read through the window's accessor, which brings a pane off screen
         // up to date first.
-        QPlainTextEdit* pane = w.form.pane(id);
+        SpotPane* pane = w.form.pane(id);
         const QStringList expected = expectedPaneLines(views.view(id));
         EXPECT_EQ(pane->toPlainText().split('\n'), expected);
-        EXPECT_EQ(pane->document()->blockCount(), expected.size());
+        EXPECT_EQ(std::max<qsizetype>(static_cast<qsizetype>(pane->lineCount()), 1), expected.size());
     }
 }
 
@@ -311,7 +308,7 @@ TEST(FormMainMirror, FollowsNewLinesOnlyForAReaderAtTheBottom)
 {
     WorkDir dir("maxlines=400\n");
     Window w(dir);
-    QPlainTextEdit* pane = w.form.pane(ViewId::MemoDX);
+    SpotPane* pane = w.form.pane(ViewId::MemoDX);
     QScrollBar* bar = pane->verticalScrollBar();
     ViewModel& views = w.client().views();
     for (int i = 0; i < 200; ++i)
@@ -381,8 +378,8 @@ TEST(FormMainMirror, ParagraphSeparatorsDoNotBreakTheLineCount)
                                           std::to_string(i));
         w.form.mirror();
     }
-    QPlainTextEdit* pane = w.form.pane(ViewId::MemoALL);
-    EXPECT_EQ(pane->document()->blockCount(), 4);
+    SpotPane* pane = w.form.pane(ViewId::MemoALL);
+    EXPECT_EQ(pane->lineCount(), 4u);
     EXPECT_TRUE(pane->toPlainText().endsWith("c 19"));
 }
 

@@ -6,8 +6,10 @@
 #include "gui/spotpane.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -143,6 +145,32 @@ TEST_F(FollowOnX11, AViewScrolledUpKeepsItsPlace)
     spots(340, 10);
     EXPECT_EQ(dx()->lineText(dx()->firstVisibleLine()), top);
     EXPECT_FALSE(atEnd(dx()));
+}
+
+// What the X server shows of a pane, lines moved on the screen and new ones
+// drawn in frames, is what the pane draws afresh.
+TEST_F(FollowOnX11, TheScreenShowsWhatThePaneDraws)
+{
+    auto shownAndDrawn = [&] {
+        QTest::qWait(100);  // the last frame is drawn and flushed
+        QCoreApplication::sendPostedEvents();
+        QWidget* viewport = dx()->viewport();
+        const QPoint at = viewport->mapTo(&w->form, QPoint(0, 0));
+        const QImage screen = QGuiApplication::primaryScreen()
+                                  ->grabWindow(w->form.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen == drawn;
+    };
+    spots(0, 300);
+    EXPECT_TRUE(shownAndDrawn()) << "after the first lines";
+    for (int i = 0; i < 6; ++i)
+        spots(1000 + 7 * i, 7);
+    EXPECT_TRUE(shownAndDrawn()) << "after lines arriving in batches";
+    dx()->verticalScrollBar()->setValue(dx()->verticalScrollBar()->value() - 30);
+    spots(2000, 12);
+    EXPECT_TRUE(shownAndDrawn()) << "scrolled up";
 }
 
 // Alerts come in while their page was never shown; a reader of the pane (a

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>

@@ -593,8 +593,42 @@ TEST(ChangeTracking, RemovedScreenLinesMatchTheTextsTrimmedWhateverTheirShape)
             ASSERT_LE(held.size(), all.size());
             ASSERT_TRUE(std::equal(held.begin(), held.end(), all.end() - static_cast<std::ptrdiff_t>(held.size())));
             const std::vector<std::string> gone(all.begin(), all.end() - static_cast<std::ptrdiff_t>(held.size()));
-            EXPECT_EQ(m.view(ViewId::MemoALL).removedScreenLines(), screenLinesOf(gone));
+            const SpotView& v = m.view(ViewId::MemoALL);
+            EXPECT_EQ(v.removedScreenLines(), screenLinesOf(gone));
+            // Every screen line held is found in its text, and none other.
+            ASSERT_EQ(v.screenLineCount(), screenLinesOf(held));
+            std::uint64_t line = v.removedScreenLines();
+            for (std::size_t t = 0; t < held.size(); ++t)
+                for (std::size_t part = 0; part < SpotView::screenLines(held[t]); ++part, ++line) {
+                    const auto place = v.screenLine(line);
+                    ASSERT_TRUE(place) << "line " << line;
+                    EXPECT_EQ(place->text, t) << "line " << line;
+                    EXPECT_EQ(place->part, part) << "line " << line;
+                }
+            EXPECT_FALSE(v.screenLine(line));
+            if (v.removedScreenLines() > 0) {
+                EXPECT_FALSE(v.screenLine(v.removedScreenLines() - 1));
+            }
         }
+    }
+}
+
+TEST(ScreenLines, APartIsTheTextBetweenTwoLineEnds)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"", {""}},         {"one", {"one"}},       {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"x\r", {"x", ""}}, {"\n\n", {"", "", ""}}, {"\r\n\r", {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(SpotView::screenLines(c.text), c.parts.size());
+        for (std::size_t i = 0; i < c.parts.size(); ++i)
+            EXPECT_EQ(SpotView::screenLinePart(c.text, i), c.parts[i]);
+        EXPECT_EQ(SpotView::screenLinePart(c.text, c.parts.size()), "");
     }
 }
 

@@ -7,13 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -137,15 +134,12 @@ public:
     void doubleClick(ViewId id, int line, int column)
     {
         SpotPane* p = pane(id);
-        QTextCursor c(p->document()->findBlockByNumber(line));
-        c.setPosition(c.block().position() + column);
-        const QRect left = p->cursorRect(c);
-        c.setPosition(c.position() + 1);
-        const QRect right = p->cursorRect(c);
+        const QRect left = p->cursorRect(line, column);
+        const QRect right = p->cursorRect(line, column + 1);
         QTest::mouseDClick(p->viewport(), Qt::LeftButton, {},
                            QPoint((left.left() + right.left()) / 2, left.center().y()));
     }
-    QString selected(ViewId id) { return pane(id)->textCursor().selectedText(); }
+    QString selected(ViewId id) { return pane(id)->selectedText(); }
 
     Application app;
     MainWindow form;
@@ -217,12 +211,12 @@ TEST(LookupsWindow, ReferenceInTheIotaViewShowsItsTwelveCharactersSelected)
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://www.iota-world.org/info/search.php?q=EU-005"});
     EXPECT_EQ(w.selected(ViewId::MemoIOTA), "eu-005 Fuert");
     EXPECT_GT(pane->horizontalScrollBar()->value(), 0) << "the pane did not scroll to the selection";
-    QTextCursor end = pane->textCursor();
-    end.setPosition(end.selectionEnd());
-    EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect(end))) << "the selection's end is not shown";
-    QTextCursor start = pane->textCursor();
-    start.setPosition(start.selectionStart());
-    EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect(start))) << "the selection's start is not shown";
+    const SpotPane::Place end = pane->selectionEnd();
+    EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect(end.line, end.column)))
+        << "the selection's end is not shown";
+    const SpotPane::Place start = pane->selectionStart();
+    EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect(start.line, start.column)))
+        << "the selection's start is not shown";
 }
 
 TEST(LookupsWindow, CallInTheSotawatchViewWithoutConnectionsWritesTwoNotices)
