@@ -1,8 +1,7 @@
 // The country of a call as a tooltip of the spot views: the pane asks for the
-// word under the pointer, the window answers for the views of spot lines.
+// word under the pointer (its own tests show how), the window answers for the
+// views of spot lines.
 #include <QHelpEvent>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -17,37 +16,16 @@ namespace {
 // as the toolkit does when the pointer rests there.
 void askToolTipAt(SpotPane& pane, const QString& word)
 {
-    const int at = pane.toPlainText().indexOf(word);
-    ASSERT_GE(at, 0) << word.toStdString();
-    QTextCursor c(pane.document());
-    c.setPosition(at + static_cast<int>(word.size()) / 2);
-    const QPoint inViewport = pane.cursorRect(c).center();
-    QHelpEvent help(QEvent::ToolTip, inViewport, pane.viewport()->mapToGlobal(inViewport));
-    QApplication::sendEvent(pane.viewport(), &help);
-}
-
-TEST(WordToolTip, AsksForTheWordUnderThePointer)
-{
-    SpotPane pane;
-    pane.resize(600, 200);
-    pane.setPlainText(QStringLiteral("DX de W3LPL:     14025.0  PA3ABC       599 TEST   1200Z"));
-    pane.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
-    QStringList asked;
-    pane.setWordToolTip([&](const QString& word) {
-        asked << word;
-        return word == QStringLiteral("PA3ABC") ? QStringLiteral("Netherlands") : QString();
-    });
-
-    askToolTipAt(pane, QStringLiteral("PA3ABC"));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("PA3ABC")});
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Netherlands"));
-
-    // No text: no tooltip (the one shown goes).
-    askToolTipAt(pane, QStringLiteral("TEST"));
-    EXPECT_EQ(asked.back(), QStringLiteral("TEST"));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    for (int line = 0; line < static_cast<int>(pane.lineCount()); ++line) {
+        const int column = pane.lineText(line).indexOf(word);
+        if (column < 0)
+            continue;
+        const QPoint inViewport = pane.cursorRect(line, column + static_cast<int>(word.size()) / 2).center();
+        QHelpEvent help(QEvent::ToolTip, inViewport, pane.viewport()->mapToGlobal(inViewport));
+        QApplication::sendEvent(pane.viewport(), &help);
+        return;
+    }
+    FAIL() << "no line holds " << word.toStdString();
 }
 
 TEST(CountryToolTipOfTheWindow, ShownOnCallsOfSpotViews)
@@ -73,9 +51,9 @@ TEST(CountryToolTipOfTheWindow, ShownOnCallsOfSpotViews)
 
     // A view of bulletins has no country tooltip.
     w.select("TabSheet40");
-    SpotPane* wwv = w.form.pane(ViewId::MemoWWV);
-    wwv->setPlainText(QStringLiteral("PA3ABC"));
-    askToolTipAt(*wwv, QStringLiteral("PA3ABC"));
+    w.client().views().append(ViewId::MemoWWV, "PA3ABC");
+    w.form.mirror();
+    askToolTipAt(*w.form.pane(ViewId::MemoWWV), QStringLiteral("PA3ABC"));
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().startsWith(QStringLiteral("Netherlands")));
 }
 
