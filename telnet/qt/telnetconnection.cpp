@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace korvane {
 
 namespace {
@@ -36,6 +38,9 @@ TelnetConnection::TelnetConnection(bool localEcho) : localEcho_(localEcho)
     stalled_.setSingleShot(true);
     stalled_.setInterval(kStalledMs);
     QObject::connect(&stalled_, &QTimer::timeout, &context_, [this] { onStalled(); });
+    gather_.setSingleShot(true);
+    gather_.setInterval(kGatherMs);
+    QObject::connect(&gather_, &QTimer::timeout, &context_, [this] { setLowWater(1); });
 }
 
 TelnetConnection::~TelnetConnection()
@@ -98,6 +103,7 @@ void TelnetConnection::send(std::string_view text)
 void TelnetConnection::closeQuietly(bool graceful)
 {
     stalled_.stop();
+    gather_.stop();
     telnet_.reset();
     QTcpSocket* s = socket_;
     socket_ = nullptr;
@@ -182,8 +188,29 @@ void TelnetConnection::readSome()
     if (!socket_ || !telnet_)
         return;
     const QByteArray bytes = socket_->read(static_cast<qint64>(kMaxReadBytes));
-    if (!bytes.isEmpty())
-        parse(bytes);
+    if (bytes.isEmpty())
+        return;
+    gather();
+    parse(bytes);
+}
+
+void TelnetConnection::gather()
+{
+    if (gather_.isActive())
+        return;
+    setLowWater(kGatherBytes);
+    gather_.start();
+}
+
+void TelnetConnection::setLowWater(int bytes)
+{
+    // The kernel reports the socket readable only once this many bytes wait
+    // (an end of stream or an error at once). Where it cannot, every segment
+    // wakes us, as without it.
+    const qintptr fd = socket_ ? socket_->socketDescriptor() : -1;
+    if (fd < 0)
+        return;
+    ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
 }
 
 void TelnetConnection::drain()

@@ -30,6 +30,11 @@ namespace korvane {
 // and received text reaches the handler in limited pieces, one per pass of
 // the event loop, so timers (the window's redraw) run during a long burst.
 // The pieces keep their order.
+//
+// While text flows, the socket wakes the event loop once kGatherBytes have
+// come in or kGatherMs after the last read, not for every segment: a cluster
+// or the RBN sends each spot line in a segment of its own, hundreds a second
+// on a busy evening. After a quiet spell the first bytes wake it at once.
 class TelnetConnection : public Connection {
 public:
     // Most text handed to the received (or echoed) handler in one call.
@@ -43,6 +48,10 @@ public:
     // Reading stays held back this long without a byte of ours going out:
     // the server is not reading and the connection is dropped.
     static constexpr int kStalledMs = 3000;
+    // Gathering while text flows: the most bytes and the longest time
+    // received text waits in the socket before it is read.
+    static constexpr int kGatherBytes = 16 * 1024;
+    static constexpr int kGatherMs = 20;
     // Most bytes we let wait unsent; past it the connection is dropped too.
     static constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
     // Sub-negotiations have no size bound: they are skipped as they stream in
@@ -100,6 +109,10 @@ private:
     bool heldBack() const;
     void onBytesWritten(QTcpSocket* socket);
     void onStalled();
+    // After a read: the socket wakes us again only for kGatherBytes, until
+    // the gather timer lowers the mark back to a byte.
+    void gather();
+    void setLowWater(int bytes);
     // Reads what the socket still holds (a bounded amount) before it goes.
     void drain();
     void parse(const QByteArray& bytes);
@@ -127,6 +140,8 @@ private:
     QTimer pump_;
     // Runs while reading is held back; reset by every write that goes out.
     QTimer stalled_;
+    // Runs kGatherMs from a read; then any byte wakes the event loop again.
+    QTimer gather_;
     bool delivering_ = false;  // a handler is running
 };
 

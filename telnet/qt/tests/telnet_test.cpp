@@ -656,6 +656,26 @@ TEST(TelnetEvents, EmptyHostIsNotFound)
     EXPECT_EQ(rec.events, std::vector<std::string>{"error: Host not found"});
 }
 
+// After a read the socket wakes us only for many bytes or after a short
+// while: a short line that comes right after one read, and one after a quiet
+// spell, still arrive (by the gather timer and at once).
+TEST(TelnetGather, ShortLinesAfterAReadAndAfterAQuietSpellArrive)
+{
+    Session s;
+    ASSERT_TRUE(s.ok);
+    s.server.write(kSpotA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data == kSpotA; }));
+    s.server.write(kSpotB);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data == kSpotA + kSpotB; }));
+    QTest::qWait(3 * TelnetConnection::kGatherMs);
+    s.server.write(kSpotC);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rec.data == kSpotA + kSpotB + kSpotC; }));
+    s.server.write(std::string(3 * TelnetConnection::kGatherBytes, 'x'));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return s.rec.data.size() == kSpotA.size() + kSpotB.size() + kSpotC.size() + 3 * TelnetConnection::kGatherBytes;
+    }));
+}
+
 TEST(TelnetEvents, ServerClosingIsReportedThenDisconnects)
 {
     Session s;
