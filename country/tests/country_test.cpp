@@ -180,6 +180,9 @@ struct BadFileCase {
     std::string problem;
     std::string call;
     std::string prefix;
+    // Makes the bytes of a large file when the test runs, not when the test
+    // program starts: every test process would build them again.
+    std::string (*large)() = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadFileCase& c) { return os << c.name; }
@@ -201,7 +204,7 @@ class BadCountryFile : public testing::TestWithParam<BadFileCase> {};
 TEST_P(BadCountryFile, GivesAClearMessageOrAPartialTable)
 {
     const BadFileCase& c = GetParam();
-    const CountryReadResult r = readCountryFile(c.bytes);
+    const CountryReadResult r = readCountryFile(c.large ? c.large() : c.bytes);
     EXPECT_EQ(r.table.entities.size(), c.entities);
     if (c.problem.empty()) {
         EXPECT_EQ(r.problems, std::vector<std::string>{});
@@ -234,17 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"UnknownContinent", "Nowhere:  14:  27:  XY:  52:  -5:  -1:  XX:\n    XX;\n", 0,
                     "continent \"XY\" is none of"},
         BadFileCase{"BadOverride", kNetherlands + "    PA(77),PB[x],PC<1>,PD;\n", 1, "bad override", "PD1ABC", "PA"},
-        BadFileCase{"OverlongAlias", kNetherlands + "    " + std::string(1 << 20, 'P') + ",PA;\n", 1,
-                    "is empty or longer than 32", "PA1ABC", "PA"},
-        BadFileCase{"OverlongLineOfBlanks", std::string(1 << 20, ' ') + "\n" + kNetherlands + "    PA;\n", 1, "",
-                    "PA1ABC", "PA"},
+        BadFileCase{"OverlongAlias", "", 1, "is empty or longer than 32", "PA1ABC", "PA",
+                    [] { return kNetherlands + "    " + std::string(1 << 20, 'P') + ",PA;\n"; }},
+        BadFileCase{"OverlongLineOfBlanks", "", 1, "", "PA1ABC", "PA",
+                    [] { return std::string(1 << 20, ' ') + "\n" + kNetherlands + "    PA;\n"; }},
         BadFileCase{"BytesAbove127InAlias", kNetherlands + "    P\xC4,\xFF\xFE,PA;\n", 1,
                     "holds a character other than", "PA1ABC", "PA"},
         BadFileCase{"BytesAbove127InName", "\xC5land\xFF:  15:  18:  EU:  60:  -20:  -2:  OH0:\n    OH0;\n", 1, "",
                     "OH0A", "OH0"},
         BadFileCase{"NulBytes", "Net\0x:  14:  27:  EU:  52:  -5:  -1:  PA:\n    PA,\0;\n"s, 1,
                     "holds a character other than", "PA1ABC", "PA"},
-        BadFileCase{"AMillionAliases", manyAliases(1000000), 1, "more than 200000 aliases", "DL1999", "DL"}),
+        BadFileCase{"AMillionAliases", "", 1, "more than 200000 aliases", "DL1999", "DL",
+                    [] { return manyAliases(1000000); }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CountryFileReader, NamesAreUtf8AndProblemsAreCounted)
