@@ -721,9 +721,9 @@ void MainWindow::wireCountryToolTips()
     };
     for (const ViewSpec& spec : viewCatalogue())
         if (carriesCalls(spec))
-            panes_[static_cast<std::size_t>(spec.id)]->setWordToolTip([this](const QString& word) {
+            panes_[static_cast<std::size_t>(spec.id)]->setWordToolTip([this](const QString& word, const QString& line) {
                 std::string text;
-                handle([&] { text = client_->countryToolTip(word.toStdString()); });
+                handle([&] { text = client_->countryToolTip(word.toStdString(), line.toStdString()); });
                 return QString::fromStdString(text);
             });
 }

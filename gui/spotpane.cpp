@@ -356,8 +356,10 @@ bool SpotPane::viewportEvent(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         TextPlace from, to;
         QString tip;
-        if (wordToolTip_ && wordAt(help->pos(), from, to) && to.column > from.column)
-            tip = wordToolTip_(textOf(from.line).mid(from.column, to.column - from.column));
+        if (wordToolTip_ && wordAt(help->pos(), from, to) && to.column > from.column) {
+            const QString line = textOf(from.line);
+            tip = wordToolTip_(line.mid(from.column, to.column - from.column), line);
+        }
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -967,6 +969,9 @@ void SpotPane::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
-void SpotPane::setWordToolTip(std::function<QString(const QString& word)> source) { wordToolTip_ = std::move(source); }
+void SpotPane::setWordToolTip(std::function<QString(const QString& word, const QString& line)> source)
+{
+    wordToolTip_ = std::move(source);
+}
 
 }  // namespace korvane

@@ -105,7 +105,7 @@ public:
 
     // A tool tip over the text for the word under the pointer (the word a
     // double click there selects): source gives its text, empty for none.
-    void setWordToolTip(std::function<QString(const QString& word)> source);
+    void setWordToolTip(std::function<QString(const QString& word, const QString& line)> source);
 
     // A font of the family whose characters are all one width, since spot
     // lines are read by their columns; a fixed-width system font when the
@@ -210,7 +210,7 @@ private:
     int lineHeight_ = 1;
     int ascent_ = 0;
     int charWidth_ = 1;
-    std::function<QString(const QString&)> wordToolTip_;
+    std::function<QString(const QString&, const QString&)> wordToolTip_;
 };
 
 }  // namespace korvane

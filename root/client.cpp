@@ -287,12 +287,12 @@ void Client::countryFileLoaded(CountryFile::Loaded loaded)
         views_.appendUncapped(ViewId::MemoDX, std::move(notice));
 }
 
-std::string Client::countryToolTip(std::string_view word)
+std::string Client::countryToolTip(std::string_view word, std::string_view line)
 {
     std::string text;
     guarded([&] {
         refreshCountryFile();
-        text = korvane::countryToolTip(country_.lookup(), word, settings_.myloc, wallClock_.utcSeconds());
+        text = korvane::countryToolTip(country_.lookup(), word, settings_.myloc, wallClock_.utcSeconds(), line);
     });
     return text;
 }

@@ -120,8 +120,9 @@ public:
 
     // The tooltip of a word of a spot view: the country of a call (entity,
     // prefix, continent, zones, bearing and distance from myloc, local time
-    // there); empty for any other word.
-    std::string countryToolTip(std::string_view word);
+    // there); empty for any other word. line is the screen line the word is
+    // on: a spot line's locator of the call goes before the entity's position.
+    std::string countryToolTip(std::string_view word, std::string_view line = {});
     // Reads the country file again if it changed (or at first), and tells
     // the DX view what went wrong. With a background set, the file is read
     // there and taken in through enter() when done; until then the lookup in

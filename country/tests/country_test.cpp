@@ -324,7 +324,44 @@ TEST(CountryToolTip, NamesEntityZonesPathAndLocalTime)
               std::string::npos);
     for (const char* word : {"DX", "de", "14025.0", "CW", "W1AW/MM", "", "Q"})
         EXPECT_EQ(countryToolTip(handLookup(), word, "JO62QM", utc), "") << word;
+    // A spot line that gives the station's own locator: the path goes there.
+    const std::string vhf = "DX de PA3ABC:   144300.0  DL1XYZ       JO22<ES>JO62                   1200Z";
+    EXPECT_EQ(
+        countryToolTip(handLookup(), "DL1XYZ", "JO62QM", utc, vhf),
+        "Fed. Rep. of Germany (DL), EU\nCQ zone 14, ITU zone 28\nBearing 265\xC2\xB0, 25 km (JO62)\nLocal time 21:00 "
+        "(UTC+1)");
 }
+
+struct SpotLocatorCase {
+    const char* name;
+    const char* line;
+    const char* call;
+    const char* locator;
+};
+
+constexpr SpotLocatorCase kSpotLocatorCases[] = {
+    {"SpottedCall", "DX de PA3ABC:   144300.0  DL1XYZ       JO22<ES>JO62QM  tnx", "DL1XYZ", "JO62QM"},
+    {"Spotter", "DX de PA3ABC:   144300.0  DL1XYZ       JO22<ES>JO62QM  tnx", "PA3ABC", "JO22"},
+    {"SpotterWithSkimmerSuffix", "DX de PA3ABC-#: 144300.0 DL1XYZ JO22<TR>JO62", "PA3ABC-#", "JO22"},
+    {"LetterCaseOfTheCall", "DX de PA3ABC:   144300.0  DL1XYZ       JO22<ES>JO62", "dl1xyz", "JO62"},
+    {"OtherCall", "DX de PA3ABC:   144300.0  DL1XYZ       JO22<ES>JO62", "G4ABC", ""},
+    {"NoPair", "DX de PA3ABC:   144300.0  DL1XYZ       JO62 up 2", "DL1XYZ", ""},
+    {"NoLocatorAfter", "DX de PA3ABC:   144300.0  DL1XYZ       JO22<ES>here", "DL1XYZ", ""},
+    {"LocatorInsideAWord", "DX de PA3ABC:   144300.0  DL1XYZ       XJO22<ES>JO62X", "DL1XYZ", ""},
+    {"LongModeWord", "DX de PA3ABC:   144300.0  DL1XYZ       JO22<AURORAXYZ>JO62", "DL1XYZ", ""},
+    {"NotASpotLine", "PA3ABC de JO22<ES>JO62 DL1XYZ", "DL1XYZ", ""},
+    {"NoColon", "DX de PA3ABC 144300.0 DL1XYZ JO22<ES>JO62", "DL1XYZ", ""},
+    {"Empty", "", "DL1XYZ", ""},
+};
+
+class SpotLocator : public testing::TestWithParam<SpotLocatorCase> {};
+TEST_P(SpotLocator, IsTheOneOfTheCall)
+{
+    const SpotLocatorCase& c = GetParam();
+    EXPECT_EQ(spotLocatorOf(c.line, c.call), c.locator);
+}
+INSTANTIATE_TEST_SUITE_P(Country, SpotLocator, testing::ValuesIn(kSpotLocatorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Files with stamps that the test sets, and a count of the reads.
 class StampedFiles : public Files {

@@ -299,8 +299,10 @@ TEST_F(PaneFixture, WordToolTipAsksForTheWordUnderThePointer)
     views.setCap(10);
     append(kWordLines[0]);
     QStringList asked;
-    pane.setWordToolTip([&](const QString& word) {
+    QStringList lines;
+    pane.setWordToolTip([&](const QString& word, const QString& line) {
         asked << word;
+        lines << line;
         return word == "DL1ABC" ? QStringLiteral("Germany") : QString();
     });
     auto tip = [&](int column) {
@@ -312,6 +314,7 @@ TEST_F(PaneFixture, WordToolTipAsksForTheWordUnderThePointer)
     EXPECT_EQ(QToolTip::text(), "Germany");
     tip(27);
     EXPECT_EQ(asked, (QStringList{"DL1ABC", "EA8"}));
+    EXPECT_EQ(lines, (QStringList{kWordLines[0], kWordLines[0]}));
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << "no text, no tip";
 }
 
