@@ -64,11 +64,13 @@ std::size_t locatorAtEnd(std::string_view text)
     return 0;
 }
 
+// The first word of text; without one, the empty view at text's end, so
+// that what follows a word is always measured from within text.
 std::string_view firstWord(std::string_view text)
 {
     const std::size_t from = text.find_first_not_of(' ');
     if (from == std::string_view::npos)
-        return {};
+        return text.substr(text.size());
     text.remove_prefix(from);
     return text.substr(0, text.find(' '));
 }

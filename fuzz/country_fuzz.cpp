@@ -3,7 +3,8 @@
 // table read. Besides not crashing, every result lies within its ranges: CQ
 // zone 1 to 40, ITU zone 1 to 90, one of the seven continents, latitude and
 // longitude in range, a UTC offset within 14 hours, an entity of the table;
-// the problems are bounded.
+// the problems are bounded. Its lines are also read as spot lines for the
+// locators of their calls.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,26 @@ void checkPlace(const korvane::CountryLookup& lookup, std::string_view call)
     korvane::countryToolTip(lookup, call, "JO62QM", 0);
 }
 
+// The input's lines read as spot lines: the locator found for a call is one
+// of 4 or 6 characters taken from the line.
+void checkSpotLocators(std::string_view input)
+{
+    std::size_t from = 0;
+    for (int lines = 0; from < input.size() && lines < 50; ++lines) {
+        const std::size_t end = input.find('\n', from);
+        const std::string_view line =
+            input.substr(from, end == std::string_view::npos ? input.size() - from : end - from);
+        for (std::string_view call : {"DL1XYZ", "PA3ABC"}) {
+            const std::string_view loc = korvane::spotLocatorOf(line, call);
+            check(loc.empty() || ((loc.size() == 4 || loc.size() == 6) && loc.data() >= line.data() &&
+                                  loc.data() + loc.size() <= line.data() + line.size()));
+        }
+        if (end == std::string_view::npos)
+            break;
+        from = end + 1;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -50,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(r.table.entities.size() <= korvane::kMaxEntities);
     for (const auto& e : r.table.entities)
         check(!e.prefix.empty() && e.prefix.size() <= korvane::kMaxAliasLength);
+    checkSpotLocators(input);
     const korvane::CountryLookup lookup(std::make_shared<const korvane::CountryTable>(std::move(r.table)));
 
     for (std::string_view call : {"PA3ABC", "K1ABC/4", "PA/DL1XYZ", "W1AW/MM", "DL1ABC-#", "3D2C", "UA0AA"})

@@ -352,6 +352,9 @@ constexpr SpotLocatorCase kSpotLocatorCases[] = {
     {"NotASpotLine", "PA3ABC de JO22<ES>JO62 DL1XYZ", "DL1XYZ", ""},
     {"NoColon", "DX de PA3ABC 144300.0 DL1XYZ JO22<ES>JO62", "DL1XYZ", ""},
     {"Empty", "", "DL1XYZ", ""},
+    {"NothingAfterTheColon", "DX de PA3ABC:", "PA3ABC", ""},
+    {"OnlyBlanksAfterTheColon", "DX de PA3ABC:     ", "PA3ABC", ""},
+    {"NoCallAfterTheFrequency", "DX de PA3ABC:   144300.0", "PA3ABC", ""},
 };
 
 class SpotLocator : public testing::TestWithParam<SpotLocatorCase> {};
