@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -75,6 +76,16 @@ public:
     virtual ~WallClock() = default;
     // Seconds since 1970-01-01 00:00 UTC.
     virtual std::int64_t utcSeconds() const = 0;
+};
+
+// The system's wall clock.
+class SystemWallClock : public WallClock {
+public:
+    std::int64_t utcSeconds() const override
+    {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 // The application's standard error report.

@@ -1,19 +1,16 @@
 #include "root/client.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <memory>
 
-#include "base/errors.h"
 #include "base/textfile.h"
-#include "country/tooltip.h"
 
 namespace korvane {
 
 Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock* wallClock)
     : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
-      http_(*this, ports.http), sound_(*this, ports.sound), country_(ports.files, settings_.ctyfile),
+      http_(*this, ports.http), sound_(*this, ports.sound),
+      country_(ports.files, settings_.ctyfile, views_, [this](const std::function<void()>& h) { return enter(h); }),
       alerter_(sound_, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_.iotafile),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, {bar_.wcyLine1, bar_.wcyLine2, bar_.wcyShown}),
@@ -32,23 +29,7 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
       startUp_({ports.files, views_, bar_, settings_, rules_, alertConfig_, cluster_, rbn_, clusterReceiver_,
                 rbnReceiver_, webFeeds_})
 {
-    alerter_.setEntityOf([this](std::string_view call) -> std::string_view {
-        const CountryLookup& lookup = country_.lookup();
-        const auto place = lookup.find(call);
-        return place ? std::string_view(lookup.entity(*place).prefix) : std::string_view();
-    });
-}
-
-std::int64_t Client::SteadyClock::now() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::int64_t Client::SystemWallClock::utcSeconds() const
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    alerter_.setEntityOf([this](std::string_view call) { return country_.entityOf(call); });
 }
 
 void Client::NotingSound::play(const std::string& file, bool wait)
@@ -81,11 +62,8 @@ bool Client::guarded(const std::function<void()>& body)
     try {
         body();
         return true;
-    } catch (const RunError& e) {
-        ports_.errors.report(e.what());
-        return false;
     } catch (const std::exception& e) {
-        // Any other failure ends the handler the same way: the program keeps
+        // A RunError or any other failure ends the handler: the program keeps
         // running with what was done before.
         ports_.errors.report(e.what());
         return false;
@@ -111,7 +89,7 @@ void Client::startUp()
 {
     guarded([this] { startUp_.run(kCaption); });
     // After korvane.cfg, which may name the file; also when a step failed.
-    guarded([this] { refreshCountryFile(); });
+    guarded([this] { country_.refresh(); });
     // Also after a step failed: the sounds stay silent all the same.
     guarded([this] { noteSoundOutput(); });
 }
@@ -199,7 +177,7 @@ void Client::onError(LinkId id, std::string_view message)
 void Client::onText(LinkId id, std::string_view received)
 {
     // A country file changed on disk is seen by the spots that follow.
-    guarded([this] { refreshCountryFile(); });
+    guarded([this] { country_.refresh(); });
     guarded([this, id, received] { link(id).onText(received); });
 }
 
@@ -251,49 +229,10 @@ void Client::carryOut(const lookups::LookupAction& action)
         views_.appendUncapped(n.view, n.text);
 }
 
-void Client::refreshCountryFile()
-{
-    if (countryLoading_)
-        return;
-    auto due = country_.due();
-    if (!due)
-        return;
-    if (!background_ || due->path.empty()) {
-        countryFileLoaded(CountryFile::load(ports_.files, std::move(*due)));
-        return;
-    }
-    // The Debian file takes tens of milliseconds to read and a hostile one
-    // far longer: off the event loop, so the window never waits for it.
-    countryLoading_ = true;
-    background_->run([this, &files = ports_.files, due = std::move(*due)]() -> std::function<void()> {
-        auto loaded = std::make_shared<CountryFile::Loaded>(CountryFile::Loaded{due, std::nullopt});
-        try {
-            *loaded = CountryFile::load(files, due);
-        } catch (const std::exception&) {
-            // Out of memory on another thread: told as a file that cannot be read.
-        }
-        return [this, loaded] {
-            enter([&] {
-                countryLoading_ = false;
-                countryFileLoaded(std::move(*loaded));
-            });
-        };
-    });
-}
-
-void Client::countryFileLoaded(CountryFile::Loaded loaded)
-{
-    for (std::string& notice : country_.install(std::move(loaded)))
-        views_.appendUncapped(ViewId::MemoDX, std::move(notice));
-}
-
 std::string Client::countryToolTip(std::string_view word, std::string_view line)
 {
     std::string text;
-    guarded([&] {
-        refreshCountryFile();
-        text = korvane::countryToolTip(country_.lookup(), word, settings_.myloc, wallClock_.utcSeconds(), line);
-    });
+    guarded([&] { text = country_.toolTip(word, line, settings_.myloc, wallClock_.utcSeconds()); });
     return text;
 }
 

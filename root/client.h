@@ -15,12 +15,12 @@
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "config/settings.h"
-#include "country/countryfile.h"
 #include "feeds/webfeeds.h"
 #include "lookups/lookups.h"
 #include "rbn/connection.h"
 #include "rbn/receive.h"
 #include "refs/refs.h"
+#include "root/countrycare.h"
 #include "root/startup.h"
 #include "telnet/connectioncare.h"
 #include "telnet/link.h"
@@ -123,15 +123,11 @@ public:
     // there); empty for any other word. line is the screen line the word is
     // on: a spot line's locator of the call goes before the entity's position.
     std::string countryToolTip(std::string_view word, std::string_view line = {});
-    // Reads the country file again if it changed (or at first), and tells
-    // the DX view what went wrong. With a background set, the file is read
-    // there and taken in through enter() when done; until then the lookup in
-    // hand stays (at first: none).
-    void refreshCountryFile();
-    const CountryFile& countryFile() const { return country_; }
-    // Set once by the shell (nullptr: the file is read on the spot). Outlives
-    // the client, or waits for its work when it goes first.
-    void setBackground(Background* background) { background_ = background; }
+    // The country file (see CountryCare); the shell sets the background it
+    // is read on once.
+    void refreshCountryFile() { country_.refresh(); }
+    const CountryFile& countryFile() const { return country_.file(); }
+    void setBackground(Background* background) { country_.setBackground(background); }
 
     // The server bar and the page controls.
     void hostSelected(int index);
@@ -193,20 +189,8 @@ private:
         SoundPlayer& sound_;
     };
 
-    // The system's steady clock in milliseconds.
-    class SteadyClock : public ConnectionCare::Clock {
-    public:
-        std::int64_t now() const override;
-    };
-
-    // The system's wall clock.
-    class SystemWallClock : public WallClock {
-    public:
-        std::int64_t utcSeconds() const override;
-    };
-
     Ports ports_;
-    SteadyClock steadyClock_;
+    ConnectionCare::SteadyClock steadyClock_;
     const ConnectionCare::Clock& clock_;
     SystemWallClock systemWallClock_;
     const WallClock& wallClock_;
@@ -221,10 +205,7 @@ private:
     MainSettings settings_;
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
-    CountryFile country_;
-    Background* background_ = nullptr;
-    bool countryLoading_ = false;  // a read of the country file is under way in the background
-    void countryFileLoaded(CountryFile::Loaded loaded);
+    CountryCare country_;
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <utility>
@@ -9,6 +10,12 @@
 #include "base/text.h"
 
 namespace korvane {
+
+std::int64_t ConnectionCare::SteadyClock::now() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 namespace {
 

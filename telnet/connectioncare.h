@@ -56,6 +56,11 @@ public:
         virtual ~Clock() = default;
         virtual std::int64_t now() const = 0;
     };
+    // The system's steady clock.
+    class SteadyClock : public Clock {
+    public:
+        std::int64_t now() const override;
+    };
     // A number in [0, 1) for the spread of the reconnect delays.
     using Random = std::function<double()>;
 
