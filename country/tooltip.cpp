@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/text.h"
 #include "country/locator.h"
 
 namespace korvane {
@@ -75,15 +76,7 @@ std::string_view firstWord(std::string_view text)
     return text.substr(0, text.find(' '));
 }
 
-bool sameCall(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size() || a.empty())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if ((a[i] >= 'a' && a[i] <= 'z' ? a[i] - 32 : a[i]) != (b[i] >= 'a' && b[i] <= 'z' ? b[i] - 32 : b[i]))
-            return false;
-    return true;
-}
+bool sameCall(std::string_view a, std::string_view b) { return !a.empty() && upperCased(a) == upperCased(b); }
 
 }  // namespace
 
