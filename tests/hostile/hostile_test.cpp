@@ -57,11 +57,19 @@ long rssKiB()
     return 0;
 }
 
+// The descriptors open in this process, without the event descriptors of
+// threads: Qt's pools start threads (each with its eventfd) up to the
+// machine's core count and end them when idle, which is no leak.
 int openFds()
 {
     int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.native() == "anon_inode:[eventfd]")
+            continue;
         ++n;
+    }
     return n;
 }
 
