@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// One spot as every source hands it on once it has been routed: the cluster,
+// the RBN and the two web feeds. Whoever wants every spot (the spot board,
+// the log's marks) listens at a SpotSink; the texts live only for the call.
+namespace korvane {
+
+enum class SpotSource : std::uint8_t { Cluster, Rbn, Sota, Gma };
+
+// "C", "R", "S" or "G".
+constexpr char spotSourceLetter(SpotSource source)
+{
+    switch (source) {
+    case SpotSource::Cluster:
+        return 'C';
+    case SpotSource::Rbn:
+        return 'R';
+    case SpotSource::Sota:
+        return 'S';
+    case SpotSource::Gma:
+        return 'G';
+    }
+    return 'C';
+}
+
+struct SpotEvent {
+    SpotSource source = SpotSource::Cluster;
+    std::string_view call;       // the spotted call, as the line writes it
+    std::string_view spotter;    // the spotter (a skimmer's call with its -# for the RBN)
+    std::int64_t hz = 0;         // 0 when the line's frequency is no number
+    std::string_view comment;    // trimmed
+    std::string_view line;       // the line as the views show it
+    std::string_view reference;  // SOTA summit or GMA reference; empty otherwise
+    std::optional<int> snrDb;    // RBN: the signal-to-noise ratio
+    std::optional<int> wpm;      // RBN: the speed of a CW spot
+};
+
+class SpotSink {
+public:
+    virtual ~SpotSink() = default;
+    virtual void spotted(const SpotEvent& spot) = 0;
+};
+
+}  // namespace korvane
