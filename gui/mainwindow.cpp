@@ -42,10 +42,13 @@ namespace korvane {
 
 namespace {
 
-// Widget work is batched: a burst of received text is shown at once. While
-// mirrors are costly (thousands of lines a pass) the next one waits twice as
-// long as the last took, up to kMirrorDelayMaxMs, so the mirror never takes
-// more than a third of the time a burst is read in.
+// Widget work is batched: a burst of received text is shown at once. Two
+// mirrors begin at least kMirrorDelayMs apart; while mirrors are costly
+// (thousands of lines a pass) the next one waits twice as long as the last
+// took, up to kMirrorDelayMaxMs, so the mirror never takes more than a third
+// of the time a burst is read in. A change after a quiet spell is mirrored
+// in the same wake-up of the event loop: at the daily rate every read would
+// otherwise wake the loop a second time, which costs more than the mirror.
 constexpr int kMirrorDelayMs = 10;
 constexpr int kMirrorDelayMaxMs = 100;
 constexpr int kTimer1Ms = 60000;
@@ -157,7 +160,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
 
     mirrorTimer_ = new QTimer(this);
     mirrorTimer_->setSingleShot(true);
-    mirrorTimer_->setInterval(kMirrorDelayMs);
+    mirrorInterval_ = kMirrorDelayMs;
     connect(mirrorTimer_, &QTimer::timeout, this, &MainWindow::mirror);
     mirror();
 }
@@ -272,6 +275,9 @@ QWidget* MainWindow::setupServerBar()
 
     wcyPanel_ = new QWidget(bar);
     wcyPanel_->setObjectName(QStringLiteral("Panel1"));
+    // Opaque, so that new figures redraw the labels alone and not the framed
+    // box under them, which its style sheet makes slow to draw.
+    wcyPanel_->setAutoFillBackground(true);
     auto* labels = new QVBoxLayout(wcyPanel_);
     labels->setContentsMargins(4, 0, 4, 0);
     labels->setSpacing(0);
@@ -519,8 +525,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::scheduleMirror()
 {
-    if (!mirrorTimer_->isActive())
-        mirrorTimer_->start();
+    if (mirrorTimer_->isActive())
+        return;
+    const qint64 since = lastMirror_.isValid() ? lastMirror_.elapsed() : mirrorInterval_;
+    mirrorTimer_->start(static_cast<int>(std::max<qint64>(0, mirrorInterval_ - since)));
 }
 
 void MainWindow::onCurrentChanged(QTabWidget* control, int index)
@@ -583,8 +591,7 @@ void MainWindow::mirrorSecretEntry()
 void MainWindow::mirror()
 {
     mirrorTimer_->stop();
-    QElapsedTimer took;
-    took.start();
+    lastMirror_.start();
     ViewModel::Changes changes = client_->views().takeChanges();
     syncing_ = true;
     for (ViewId id : changes.views)
@@ -595,7 +602,7 @@ void MainWindow::mirror()
     mirrorWindow();
     mirrorSecretEntry();
     syncing_ = false;
-    mirrorTimer_->setInterval(std::clamp(static_cast<int>(2 * took.elapsed()), kMirrorDelayMs, kMirrorDelayMaxMs));
+    mirrorInterval_ = std::clamp(static_cast<int>(3 * lastMirror_.elapsed()), kMirrorDelayMs, kMirrorDelayMaxMs);
     if (!forcedSelections_.empty()) {
         const auto forced = std::move(forcedSelections_);
         forcedSelections_.clear();

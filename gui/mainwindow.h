@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -126,6 +127,9 @@ private:
     };
     std::array<LinkWidgets, 2> links_;
     QTimer* mirrorTimer_ = nullptr;
+    // Since the last mirror began, and the shortest time between two.
+    QElapsedTimer lastMirror_;
+    int mirrorInterval_ = 0;
     QTimer* careTimer_ = nullptr;  // single shot, for Client::careTick
 
     std::vector<PageIndex> forcedSelections_;
