@@ -29,9 +29,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/application.h"
 #include "gui/mainwindow.h"
@@ -223,12 +226,33 @@ public:
             longestUs = us;
             longestWhat = QString("%1 of %2, event %3").arg(what, ownerWhat).arg(type);
         }
+        if (countEvents) {
+            EventCount& c = counts_[{std::string(what) + " of " + ownerWhat, type}];
+            ++c.count;
+            c.us += us;
+        }
         return done;
     }
     qint64 longestUs = 0;
     QString longestWhat;
+    // KORVANE_FIREHOSE_EVENTS set: events counted by receiver class and type.
+    bool countEvents = false;
+    void printCounts() const
+    {
+        std::vector<std::pair<std::pair<std::string, int>, EventCount>> all(counts_.begin(), counts_.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.us > b.second.us; });
+        for (std::size_t i = 0; i < all.size() && i < 30; ++i)
+            std::fprintf(stderr, "%8ld events %9lld us  %s, event %d\n", all[i].second.count,
+                         static_cast<long long>(all[i].second.us), all[i].first.first.c_str(), all[i].first.second);
+    }
+    void clearCounts() { counts_.clear(); }
 
 private:
+    struct EventCount {
+        long count = 0;
+        qint64 us = 0;
+    };
+    std::map<std::pair<std::string, int>, EventCount> counts_;
     int depth_ = 0;
 };
 
@@ -312,6 +336,8 @@ int main(int argc, char** argv)
     const long rssStart = residentKiB();
 
     app.longestUs = 0;
+    app.countEvents = qEnvironmentVariableIsSet("KORVANE_FIREHOSE_EVENTS");
+    app.clearCounts();
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(10);
@@ -383,6 +409,8 @@ int main(int argc, char** argv)
     loop.exec();
     heartbeat.stop();
     const double cpu = cpuSeconds() - cpuStart;
+    if (app.countEvents)
+        app.printCounts();
     const long rssEnd = residentKiB();
 
     const long n = consumed();
