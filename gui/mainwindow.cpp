@@ -653,6 +653,21 @@ void MainWindow::setPicture(QPushButton* button, const std::string& picture, std
     button->setIcon(picture.empty() ? QIcon() : QIcon(buttonPicture(path)));
 }
 
+void MainWindow::showFigures(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    // A label of a fixed size lays nothing out anew when its text changes:
+    // it keeps the size of its widest text so far, so that new figures (a
+    // busy node sends them often) move nothing and cost a redraw of the
+    // label alone.
+    label->setText(text);
+    const QSize hint = label->sizeHint();
+    if (hint.width() > label->minimumWidth() || hint.height() != label->minimumHeight() ||
+        label->minimumWidth() != label->maximumWidth())
+        label->setFixedSize(std::max(hint.width(), label->minimumWidth()), hint.height());
+}
+
 void MainWindow::mirrorWindow()
 {
     const ServerBar& ctx = client_->serverBar();
@@ -670,12 +685,8 @@ void MainWindow::mirrorWindow()
         setPicture(w.button, controls.picture, w.shownPicture);
     }
 
-    const QString l1 = qs(ctx.wcyLine1);
-    const QString l2 = qs(ctx.wcyLine2);
-    if (wcyLine1Label_->text() != l1)
-        wcyLine1Label_->setText(l1);
-    if (wcyLine2Label_->text() != l2)
-        wcyLine2Label_->setText(l2);
+    showFigures(wcyLine1Label_, qs(ctx.wcyLine1));
+    showFigures(wcyLine2Label_, qs(ctx.wcyLine2));
     wcyPanel_->setVisible(ctx.wcyShown);
 
     if (shownHosts_ != ctx.hosts) {

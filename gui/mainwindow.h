@@ -89,6 +89,7 @@ private:
     void mirrorWindow();
     void mirrorSecretEntry();
     void setPicture(QPushButton* button, const std::string& picture, std::string& shown);
+    static void showFigures(QLabel* label, const QString& text);
 
     void onCurrentChanged(QTabWidget* control, int index);
     void onFocusChanged(QWidget* now);
