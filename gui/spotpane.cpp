@@ -42,7 +42,7 @@ constexpr int kFrameMs = 33;
 // when every frame draws the whole pane anew, the frames come further apart
 // and each shows a new page, as terminals scroll by jumps when text pours in.
 constexpr qint64 kFrameShare = 200;
-constexpr int kFrameMaxMs = 200;
+constexpr int kFrameMaxMs = SpotPane::kFrameMaxMs;
 
 // A screen line of a view's text as the pane shows it. Characters that text
 // editors take as paragraph ends are shown as blanks, a tab as one blank,

@@ -48,6 +48,10 @@ public:
     explicit SpotPane(QWidget* parent = nullptr);
     ~SpotPane() override;
 
+    // The longest a change waits for the frame that draws it: frames come
+    // further apart the longer the last one took to draw.
+    static constexpr int kFrameMaxMs = 200;
+
     // Brings the pane up to the view.
     void mirror(const SpotView& view);
     // Shows the view afresh and scrolls to the bottom.
