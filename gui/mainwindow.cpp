@@ -662,10 +662,15 @@ void MainWindow::showFigures(QLabel* label, const QString& text)
     // busy node sends them often) move nothing and cost a redraw of the
     // label alone.
     label->setText(text);
+    // The width of the text, with room for the ink past its last advance,
+    // tells cheaply whether it fits; only a wider text asks for the size.
+    const bool fixed = label->minimumSize() == label->maximumSize();
+    const QSize size = label->minimumSize();
+    if (fixed && label->fontMetrics().horizontalAdvance(text) + 2 <= size.width())
+        return;
     const QSize hint = label->sizeHint();
-    if (hint.width() > label->minimumWidth() || hint.height() != label->minimumHeight() ||
-        label->minimumWidth() != label->maximumWidth())
-        label->setFixedSize(std::max(hint.width(), label->minimumWidth()), hint.height());
+    if (!fixed || hint.width() > size.width() || hint.height() != size.height())
+        label->setFixedSize(std::max(hint.width(), fixed ? size.width() : 0), hint.height());
 }
 
 void MainWindow::mirrorWindow()
