@@ -136,6 +136,8 @@ std::vector<std::string> LogFiles::install(Loaded loaded)
         State& s = stateOf(f.path);
         s.tried = true;
         s.stamp = f.stamp;
+        if (s.table)
+            retired_.push_back(std::move(s.table));
         s.table = std::move(f.table);
         s.usedCountry = f.usedCountry;
         s.country = loaded.country;
@@ -160,7 +162,9 @@ std::vector<std::string> LogFiles::refresh(const Country& country, const Now& no
     auto d = due(country);
     if (!d)
         return {};
-    return install(load(files_, std::move(*d), now));
+    std::vector<std::string> notices = install(load(files_, std::move(*d), now));
+    retired_.clear();
+    return notices;
 }
 
 bool LogFiles::anyRead() const { return !tables_.empty(); }

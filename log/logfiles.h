@@ -57,8 +57,12 @@ public:
     // Reads the due files; touches nothing of this object, so it runs on
     // another thread as well.
     static Loaded load(Files& files, Due due, const Now& now);
-    // Takes a load in and returns the DX view's lines.
+    // Takes a load in and returns the DX view's lines. The tables it
+    // replaces wait in retired() for whoever frees them.
     std::vector<std::string> install(Loaded loaded);
+    // The tables replaced since the last call: freeing those of a big log
+    // takes tens of milliseconds, which the window leaves to a worker.
+    std::vector<std::shared_ptr<const WorkedTable>> takeRetired() { return std::move(retired_); }
     // due(), load() and install() at once.
     std::vector<std::string> refresh(const Country& country, const Now& now);
 
@@ -84,6 +88,7 @@ private:
     const std::vector<std::string>& paths_;
     std::vector<State> states_;
     std::vector<const WorkedTable*> tables_;  // of states_, for the marks
+    std::vector<std::shared_ptr<const WorkedTable>> retired_;
 };
 
 }  // namespace korvane

@@ -91,6 +91,14 @@ void LogCare::install(LogFiles::Loaded loaded)
         return;
     for (std::string& notice : logs_.install(std::move(loaded)))
         views_.appendUncapped(ViewId::MemoDX, std::move(notice));
+    auto retired = logs_.takeRetired();
+    // The tables of a big log were built on the worker; freeing them here
+    // would hold the window for tens of milliseconds.
+    if (background_ && !retired.empty())
+        background_->run([retired = std::move(retired)]() mutable -> std::function<void()> {
+            retired.clear();
+            return [] {};
+        });
     if (read_)
         read_();
 }

@@ -271,6 +271,26 @@ TEST(LogInTheBackground, ReadAfterTheCountryFileAndTakenInThroughTheEntryPath)
     EXPECT_TRUE(background.works.empty());
 }
 
+// Freeing the tables of a big log takes the window tens of milliseconds: the
+// tables a read replaces are freed on the worker.
+TEST(LogInTheBackground, TheTablesAReadReplacesAreFreedOnTheWorker)
+{
+    LogClient c;
+    HeldBackground background;
+    c.client().setBackground(&background);
+    c.client().startUp();
+    background.finishOne();  // the country file
+    background.finishOne();  // the log
+    EXPECT_TRUE(background.works.empty());
+    c.files.put("logs/main.adi", kLog + adifRecord({{"CALL", "PA3ABC"}, {"BAND", "20m"}, {"MODE", "CW"}}));
+    c.client().refreshLogs();
+    background.finishOne();
+    ASSERT_EQ(background.works.size(), 1u);  // the old tables, to be freed
+    background.finishOne();
+    EXPECT_EQ(c.client().logMark("PA3ABC", "20", ModeGroup::Cw), "WORKED UNCONFIRMED");
+    EXPECT_EQ(c.logLines().size(), 2u);
+}
+
 TEST(LogInTheBackground, ANewCountryFileRereadsALogWithoutDxccFields)
 {
     LogClient c;
