@@ -23,7 +23,8 @@
 
 namespace korvane {
 
-// A notification service as a desktop runs one: it keeps what it is sent.
+// A notification service as a desktop runs one: it keeps what it is sent;
+// markup: whether it reads markup in bodies.
 class FakeNotificationService : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -42,8 +43,9 @@ public:
 
     // Owns the service's name on a connection of its own, as another
     // process would.
-    FakeNotificationService()
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications")))
+    explicit FakeNotificationService(bool markup = true)
+        : markup_(markup),
+          bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications")))
     {
         registered =
             bus_.registerObject(QString::fromLatin1(DBusNotifications::kPath), this, QDBusConnection::ExportAllSlots) &&
@@ -60,6 +62,11 @@ public:
     std::vector<Received> received;
 
 public slots:
+    QStringList GetCapabilities()
+    {
+        return markup_ ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+                       : QStringList{QStringLiteral("body")};
+    }
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
                 const QStringList& actions, const QVariantMap& hints, int timeout)
     {
@@ -68,6 +75,7 @@ public slots:
     }
 
 private:
+    bool markup_;
     QDBusConnection bus_;
 };
 
@@ -79,7 +87,12 @@ bool onTestBus() { return qEnvironmentVariableIsSet("KORVANE_DBUS_TEST"); }
     if (!onTestBus())                                                                                                  \
     GTEST_SKIP() << "runs in the ctest entry notify.dbus, on a session bus of its own"
 
-TEST(DesktopNotifyOnBus, TheServiceReceivesTheSummaryAndTheBody)
+// A line of a VHF spot holds "<" and ">"; a service that reads markup gets
+// them escaped, so that no spot line can put a link or a picture on the
+// desktop.
+const char* kVhfLine = "DX de DL8AW:    144300.0  PA3ABC  JO31<TR>JO22 & <a href=x>  1200Z";
+
+TEST(DesktopNotifyOnBus, TheServiceReceivesTheSummaryAndTheBodyEscapedForMarkup)
 {
     SKIP_WITHOUT_TEST_BUS();
     FakeNotificationService service;
@@ -87,19 +100,32 @@ TEST(DesktopNotifyOnBus, TheServiceReceivesTheSummaryAndTheBody)
     DBusNotifications notifications;
     int failures = 0;
     notifications.setOnFailure([&](const std::string&) { ++failures; });
-    notifications.notify("Korvane: PA3ABC on 20m", "DX de W3LPL:     14025.0  PA3ABC  CQ   1200Z");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.received.empty(); }, 5000));
+    notifications.notify("Korvane: PA3ABC on 2m", kVhfLine);
+    notifications.notify("Korvane: K1AB on 20m", "second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() == 2; }, 5000));
     const auto& r = service.received.front();
     EXPECT_EQ(r.app, "Korvane");
     EXPECT_EQ(r.replaces, 0u);
     EXPECT_EQ(r.icon, "korvane");
-    EXPECT_EQ(r.summary, "Korvane: PA3ABC on 20m");
-    EXPECT_EQ(r.body, "DX de W3LPL:     14025.0  PA3ABC  CQ   1200Z");
+    EXPECT_EQ(r.summary, "Korvane: PA3ABC on 2m");
+    EXPECT_EQ(r.body, "DX de DL8AW:    144300.0  PA3ABC  JO31&lt;TR&gt;JO22 &amp; &lt;a href=x&gt;  1200Z");
+    EXPECT_EQ(service.received[1].summary, "Korvane: K1AB on 20m");
     EXPECT_TRUE(r.actions.isEmpty());
     EXPECT_EQ(r.hints.value(QStringLiteral("desktop-entry")).toString(), "org.korvane.Korvane");
     EXPECT_EQ(r.timeout, -1);
     QTest::qWait(50);
     EXPECT_EQ(failures, 0);
+}
+
+TEST(DesktopNotifyOnBus, AServiceWithoutMarkupGetsTheLineAsItIs)
+{
+    SKIP_WITHOUT_TEST_BUS();
+    FakeNotificationService service(false);
+    ASSERT_TRUE(service.registered);
+    DBusNotifications notifications;
+    notifications.notify("Korvane: PA3ABC on 2m", kVhfLine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.received.empty(); }, 5000));
+    EXPECT_EQ(service.received.front().body, kVhfLine);
 }
 
 TEST(DesktopNotifyOnBus, WithoutAServiceNothingIsShownAndTheFailureIsToldOnce)
