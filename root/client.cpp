@@ -42,7 +42,7 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
     alerter_.setEntityOf([this](std::string_view call) { return country_.entityOf(call); });
     // The entities of logged QSOs without a DXCC field come from the country
     // file: read again, it makes the logs due again.
-    country_.setOnChange([this] { logs_.refresh(true); });
+    country_.setOnChange([this] { logs_.countryChanged(); });
     // Every routed spot of the four sources, for whoever listens: the alerts
     // of what the logs say is needed, then the notifications, which take the
     // Alerts lines of every alert.

@@ -145,8 +145,9 @@ public:
     {
         return logs_.markText(call, bandLabel, group);
     }
-    // Called (inside the entry path) after every read of the logs, when the
-    // marks may have changed.
+    // Called (inside the entry path) whenever the marks may have changed:
+    // after every read of the logs, and after a new country file while a log
+    // is in hand.
     void setOnLogRead(std::function<void()> read) { logs_.setOnRead(std::move(read)); }
     // Looks at the logs now: read what changed.
     void refreshLogs();

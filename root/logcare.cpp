@@ -85,10 +85,20 @@ void LogCare::refresh(bool force)
     });
 }
 
+void LogCare::countryChanged()
+{
+    const std::uint64_t before = installs_;
+    refresh(true);
+    // A read under way or done calls read_ itself.
+    if (!loading_ && installs_ == before && logs_.anyRead() && read_)
+        read_();
+}
+
 void LogCare::install(LogFiles::Loaded loaded)
 {
     if (loaded.files.empty())
         return;
+    ++installs_;
     for (std::string& notice : logs_.install(std::move(loaded)))
         views_.appendUncapped(ViewId::MemoDX, std::move(notice));
     auto retired = logs_.takeRetired();

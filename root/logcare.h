@@ -38,12 +38,17 @@ public:
     // nullptr: the files are read on the spot. Outlives this object, or
     // waits for its work when it goes first.
     void setBackground(Background* background) { background_ = background; }
-    // Called (inside the entry path) after each read of the logs was taken in.
+    // Called (inside the entry path) when the marks may have changed: after
+    // each read of the logs was taken in, and after the country file was read
+    // again while a log is in hand (the spots' entities come from it).
     void setOnRead(std::function<void()> read) { read_ = std::move(read); }
 
     // Looks whether a log is to be read, unless it looked less than kCheckMs
     // ago; force looks now.
     void refresh(bool force = false);
+    // The country file was read again: the logs that take entities from it
+    // are due, and the marks in hand may have changed.
+    void countryChanged();
 
     // The mark of a spot of call on the band label bandLabel (one of
     // kBandLabels; empty: in no band) in group; none while no log is read.
@@ -75,6 +80,7 @@ private:
     bool again_ = false;  // asked to look while a read was under way
     bool looked_ = false;
     std::int64_t lookedAt_ = 0;
+    std::uint64_t installs_ = 0;
 };
 
 }  // namespace korvane

@@ -226,6 +226,24 @@ TEST(LogRefresh, AChangedLogIsReadAtTheFirstLookAfterFiveSeconds)
     EXPECT_EQ(c.files.reads["logs/main.adi"], 2);
 }
 
+// A log whose QSOs all name their entity is not read again for a new country
+// file, but the spots' entities come from it: the marks are told changed.
+TEST(LogRefresh, ANewCountryFileChangesTheMarksWithoutARead)
+{
+    LogClient c;
+    c.files.put("logs/main.adi", adifRecord({{"CALL", "DL1ABC"}, {"BAND", "20m"}, {"MODE", "CW"}, {"DXCC", "230"}}));
+    int reads = 0;
+    c.client().setOnLogRead([&] { ++reads; });
+    c.client().startUp();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(c.client().logMark("PA3ABC", "20", ModeGroup::Cw), "NEW");
+    c.files.put("files/cty.dat", "Fed. Rep. of Germany: 14: 28: EU: 51.00: -10.00: -1.0: DL:\n    DL;\n");
+    c.cluster(kWorked);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(c.files.reads["logs/main.adi"], 1);
+    EXPECT_EQ(c.client().logMark("PA3ABC", "20", ModeGroup::Cw), "");  // no entity any more
+}
+
 // Keeps the work it is given, to be run when the test says, on a thread of
 // its own.
 class HeldBackground : public Background {
