@@ -153,7 +153,8 @@ TEST(RbnDetails, CommentAndFiguresOfASkimmerLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line));
-        const RbnDetails d = rbnDetails(cutRbnSpot(c.line));
+        const RbnSpot spot = cutRbnSpot(c.line);
+        const RbnDetails d = rbnDetails(spot);
         EXPECT_EQ(d.comment, c.comment);
         EXPECT_EQ(d.snrDb, c.snr);
         EXPECT_EQ(d.wpm, c.wpm);
