@@ -131,6 +131,14 @@ void applyLine(SettingsResult& r, std::string_view line)
         s.idle = toInt(valueAfter(line, "idle="));
         log(r, "idle = " + std::to_string(s.idle));
     }
+    if (startsWith(line, "adif=")) {
+        s.adifFiles.push_back(valueAfter(line, "adif="));
+        log(r, "adif = " + s.adifFiles.back());
+    }
+    if (startsWith(line, "notify=")) {
+        s.notify = lowerCased(valueAfter(line, "notify=")) == "on";
+        log(r, std::string("notify = ") + (s.notify ? "on" : "off"));
+    }
 }
 
 // What a line would have done, found by reading it into a scratch result, so
@@ -192,6 +200,8 @@ SettingsResult readSettings(std::string_view text, MainSettings base)
     r.settings.loginCommands.clear();
     r.settings.reconnect = defaults.reconnect;
     r.settings.idle = defaults.idle;
+    r.settings.adifFiles.clear();
+    r.settings.notify = defaults.notify;
     const auto lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         try {

@@ -49,6 +49,12 @@ struct MainSettings {
     std::vector<std::string> loginCommands;
     bool reconnect = false;
     std::int32_t idle = 0;
+
+    // The user's logs (adif= lines, any number, in file order; paths
+    // relative to the working directory) and notify=on, which makes every
+    // Alerts line a desktop notification. Read afresh at every load too.
+    std::vector<std::string> adifFiles;
+    bool notify = false;
 };
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";

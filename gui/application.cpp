@@ -6,6 +6,7 @@
 #include "gui/background.h"
 #include "gui/errorreport.h"
 #include "lookups/qt/addressopener.h"
+#include "notify/qt/dbusnotifications.h"
 #include "root/client.h"
 #include "telnet/qt/telnetconnection.h"
 
@@ -15,7 +16,8 @@ Application::Application(const QString& workDir)
     : workDir_(workDir), files_(std::make_unique<DiskFiles>(workDir.toStdString())),
       cluster_(std::make_unique<TelnetConnection>(true)), rbn_(std::make_unique<TelnetConnection>(false)),
       opener_(std::make_unique<QtAddressOpener>()), sound_(new QtSoundPlayer(&owner_)),
-      http_(new QtHttpClient(&owner_)), errors_(new QtErrorReport(&owner_))
+      http_(new QtHttpClient(&owner_)), errors_(new QtErrorReport(&owner_)),
+      notifications_(new DBusNotifications(&owner_))
 {
     // Sounds are files of the working directory like everything else.
     sound_->setBaseDirectory(workDir);
@@ -24,6 +26,12 @@ Application::Application(const QString& workDir)
     // an event of the owner's thread.
     background_ = std::make_unique<ThreadBackground>(&owner_);
     client_->setBackground(background_.get());
+    // Desktop notifications (notify=on); the session bus is first reached
+    // when one is shown.
+    client_->setNotifications(notifications_);
+    notifications_->setOnFailure([this](const std::string& reason) {
+        client_->enter([this, &reason] { client_->notificationsFailed(reason); });
+    });
 }
 
 // The background work ends first, then the core: nothing of either may

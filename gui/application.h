@@ -8,6 +8,7 @@
 namespace korvane {
 
 class Client;
+class DBusNotifications;
 class DiskFiles;
 class QtAddressOpener;
 class QtErrorReport;
@@ -48,6 +49,7 @@ private:
     QtSoundPlayer* sound_ = nullptr;
     QtHttpClient* http_ = nullptr;
     QtErrorReport* errors_ = nullptr;
+    DBusNotifications* notifications_ = nullptr;
     std::unique_ptr<Client> client_;
     std::unique_ptr<ThreadBackground> background_;
 };

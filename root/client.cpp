@@ -11,7 +11,17 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
     : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
       http_(*this, ports.http), sound_(*this, ports.sound),
       country_(ports.files, settings_.ctyfile, views_, [this](const std::function<void()>& h) { return enter(h); }),
-      alerter_(sound_, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_.iotafile),
+      logs_(
+          ports.files, settings_.adifFiles, country_, views_,
+          [this](const std::function<void()>& h) { return enter(h); }, [this] { return clock_.now(); }),
+      notifier_(views_, settings_.notify, [this] { return clock_.now(); }), alerter_(sound_, views_, alertConfig_),
+      needed_(
+          alertConfig_, alerter_, views_,
+          [this](std::string_view call, std::string_view band, ModeGroup group) {
+              return logs_.mark(call, band, group);
+          },
+          [this] { return clock_.now(); }),
+      references_(views_, ports.files, ports.errors, settings_.iotafile),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, {bar_.wcyLine1, bar_.wcyLine2, bar_.wcyShown}),
       rbnReceiver_(views_, settings_.rbndxflood, alertConfig_, alerter_),
@@ -30,7 +40,14 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
                 rbnReceiver_, webFeeds_})
 {
     alerter_.setEntityOf([this](std::string_view call) { return country_.entityOf(call); });
-    // Every routed spot of the four sources, for whoever listens.
+    // The entities of logged QSOs without a DXCC field come from the country
+    // file: read again, it makes the logs due again.
+    country_.setOnChange([this] { logs_.countryChanged(); });
+    // Every routed spot of the four sources, for whoever listens: the alerts
+    // of what the logs say is needed, then the notifications, which take the
+    // Alerts lines of every alert.
+    spots_.add(needed_);
+    spots_.add(notifier_);
     clusterRouter_.setSpotSink(&spots_);
     rbnReceiver_.setSpotSink(&spots_);
     webFeeds_.setSpotSink(&spots_);
@@ -63,15 +80,35 @@ void Client::documentationMissing(const std::string& path)
 
 bool Client::guarded(const std::function<void()>& body)
 {
+    bool ok = true;
     try {
         body();
-        return true;
     } catch (const std::exception& e) {
         // A RunError or any other failure ends the handler: the program keeps
         // running with what was done before.
         ports_.errors.report(e.what());
-        return false;
+        ok = false;
     }
+    // What the handler put into the Alerts view becomes desktop notifications.
+    try {
+        notifier_.look();
+    } catch (const std::exception& e) {
+        ports_.errors.report(e.what());
+    }
+    return ok;
+}
+
+void Client::notificationsFailed(const std::string& reason)
+{
+    if (notificationsFailed_)
+        return;
+    notificationsFailed_ = true;
+    views_.appendUncapped(ViewId::MemoDX, "*** desktop notifications: " + reason + "; none is shown");
+}
+
+void Client::refreshLogs()
+{
+    guarded([this] { logs_.refresh(true); });
 }
 
 bool Client::enter(const std::function<void()>& handler)
@@ -94,6 +131,7 @@ void Client::startUp()
     guarded([this] { startUp_.run(kCaption); });
     // After korvane.cfg, which may name the file; also when a step failed.
     guarded([this] { country_.refresh(); });
+    guarded([this] { logs_.refresh(true); });
     // Also after a step failed: the sounds stay silent all the same.
     guarded([this] { noteSoundOutput(); });
 }
@@ -110,11 +148,13 @@ void Client::reloadAlertConfig()
 
 void Client::pollSota()
 {
+    guarded([this] { logs_.refresh(); });
     guarded([this] { webFeeds_.pollSota(); });
 }
 
 void Client::pollGma()
 {
+    guarded([this] { logs_.refresh(); });
     guarded([this] { webFeeds_.pollGma(); });
 }
 
@@ -180,8 +220,10 @@ void Client::onError(LinkId id, std::string_view message)
 
 void Client::onText(LinkId id, std::string_view received)
 {
-    // A country file changed on disk is seen by the spots that follow.
+    // A country file or log changed on disk is seen by the spots that follow
+    // (the logs are looked at every few seconds only).
     guarded([this] { country_.refresh(); });
+    guarded([this] { logs_.refresh(); });
     guarded([this, id, received] { link(id).onText(received); });
 }
 
@@ -236,7 +278,11 @@ void Client::carryOut(const lookups::LookupAction& action)
 std::string Client::countryToolTip(std::string_view word, std::string_view line)
 {
     std::string text;
-    guarded([&] { text = country_.toolTip(word, line, settings_.myloc, wallClock_.utcSeconds()); });
+    guarded([&] {
+        text = country_.toolTip(word, line, settings_.myloc, wallClock_.utcSeconds());
+        if (const std::string mark = logs_.toolTipLine(word, line); !mark.empty())
+            text += (text.empty() ? "" : "\n") + mark;
+    });
     return text;
 }
 

@@ -16,11 +16,14 @@
 #include "config/pattern.h"
 #include "config/settings.h"
 #include "feeds/webfeeds.h"
+#include "log/neededalerts.h"
 #include "lookups/lookups.h"
+#include "notify/alertnotifier.h"
 #include "rbn/connection.h"
 #include "rbn/receive.h"
 #include "refs/refs.h"
 #include "root/countrycare.h"
+#include "root/logcare.h"
 #include "root/startup.h"
 #include "spots/spotevent.h"
 #include "telnet/connectioncare.h"
@@ -124,11 +127,35 @@ public:
     // there); empty for any other word. line is the screen line the word is
     // on: a spot line's locator of the call goes before the entity's position.
     std::string countryToolTip(std::string_view word, std::string_view line = {});
-    // The country file (see CountryCare); the shell sets the background it
-    // is read on once.
+    // The country file (see CountryCare) and the user's logs (see LogCare);
+    // the shell sets the background both are read on once.
     void refreshCountryFile() { country_.refresh(); }
     const CountryFile& countryFile() const { return country_.file(); }
-    void setBackground(Background* background) { country_.setBackground(background); }
+    void setBackground(Background* background)
+    {
+        country_.setBackground(background);
+        logs_.setBackground(background);
+    }
+
+    // The mark the logs give a spot of call on a band label (one of
+    // kBandLabels; empty: in no band) in a mode group: "NEW", "NEW BAND",
+    // "NEW MODE", "WORKED", with " UNCONFIRMED" after it or alone; empty for
+    // none and while no log is read. For the spot board's status column.
+    std::string logMark(std::string_view call, std::string_view bandLabel, ModeGroup group) const
+    {
+        return logs_.markText(call, bandLabel, group);
+    }
+    // Called (inside the entry path) whenever the marks may have changed:
+    // after every read of the logs, and after a new country file while a log
+    // is in hand.
+    void setOnLogRead(std::function<void()> read) { logs_.setOnRead(std::move(read)); }
+    // Looks at the logs now: read what changed.
+    void refreshLogs();
+
+    // The desktop's notifications (notify=on in korvane.cfg); the shell sets
+    // them once. notificationsFailed tells the first failure in the DX view.
+    void setNotifications(DesktopNotifications* notifications) { notifier_.setOutput(notifications); }
+    void notificationsFailed(const std::string& reason);
 
     // The server bar and the page controls.
     void hostSelected(int index);
@@ -211,13 +238,17 @@ private:
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
     CountryCare country_;
+    LogCare logs_;
     SpotSinks spots_;
+    AlertNotifier notifier_;
+    bool notificationsFailed_ = false;
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);
 
     // Subsystems, in the order they depend on each other.
     Alerter alerter_;
+    NeededAlerts needed_;
     References references_;
     ClusterRouter clusterRouter_;
     ClusterReceiver clusterReceiver_;
