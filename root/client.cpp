@@ -34,6 +34,10 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
                 rbnReceiver_, webFeeds_})
 {
     alerter_.setEntityOf([this](std::string_view call) { return country_.entityOf(call); });
+    // Every routed spot of the four sources, for whoever listens.
+    clusterRouter_.setSpotSink(&spots_);
+    rbnReceiver_.setSpotSink(&spots_);
+    webFeeds_.setSpotSink(&spots_);
     rig_.setConnection(noRig_);
 }
 

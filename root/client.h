@@ -23,6 +23,7 @@
 #include "rig/rigcontrol.h"
 #include "root/countrycare.h"
 #include "root/startup.h"
+#include "spots/spotevent.h"
 #include "telnet/connectioncare.h"
 #include "telnet/link.h"
 #include "window/serverbar.h"
@@ -177,6 +178,10 @@ public:
     ServerBar& serverBar() { return bar_; }
     const ServerBar& serverBar() const { return bar_; }
 
+    // Every spot of the cluster, the RBN and the web feeds once routed: a
+    // listener added here sees each of them.
+    SpotSinks& spots() { return spots_; }
+
     // The ports, for wiring subsystems; http() is the port whose answers
     // enter through enter().
     const Ports& ports() const { return ports_; }
@@ -238,6 +243,7 @@ private:
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
     CountryCare country_;
+    SpotSinks spots_;
 
     // Carries out a lookup: the addresses, the commands, the notices, the tune.
     void carryOut(const lookups::LookupAction& action);
