@@ -277,16 +277,23 @@ std::optional<std::int64_t> spotFrequencyOf(std::string_view word, FrequencyUnit
 namespace {
 
 // The frequency word of characters [first, last) of the clicked line, with
-// the rest of the line after it.
+// the spot's comment: the rest of the line after it, in kHz views without the
+// word after the frequency, the spotted call (whose "/AM" or "UP0L" is no
+// mode or split); in the web feeds' lines the mode follows the frequency.
 std::optional<TuneAsk> askFor(const ClickedLine& click, const std::vector<Char>& chars, const Span& w,
                               FrequencyUnit unit)
 {
     const std::optional<std::int64_t> hz = spotFrequencyOf(slice(click.text, chars, w.first, w.last), unit);
     if (!hz)
         return std::nullopt;
-    const std::size_t after = w.last < chars.size() ? chars[w.last].at : click.text.size();
-    const std::string_view line = click.text.substr(0, chars.empty() ? 0 : chars.back().at + chars.back().size);
-    return TuneAsk{*hz, std::string(trimmedView(line.substr(std::min(after, line.size()))))};
+    std::size_t from = w.last;
+    if (unit == FrequencyUnit::KHz) {
+        while (from < chars.size() && isSeparator(chars[from].cp))
+            ++from;
+        while (from < chars.size() && !isSeparator(chars[from].cp))
+            ++from;
+    }
+    return TuneAsk{*hz, std::string(trimmedView(slice(click.text, chars, from, chars.size())))};
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-// A spot's frequency to tune the radio to: in Hz, with the text after it on
-// its line, whose mode and split words count.
+// A spot's frequency to tune the radio to: in Hz, with the spot's comment
+// (the text after it on its line, in kHz views after the spotted call), whose
+// mode and split words count.
 struct TuneAsk {
     std::int64_t hz = 0;
     std::string comment;
@@ -159,7 +160,7 @@ std::optional<FrequencyUnit> frequencyUnitOf(ViewId view);
 std::optional<std::int64_t> spotFrequencyOf(std::string_view word, FrequencyUnit unit);
 
 // The frequency word under the pointer in a view that holds spots, with the
-// rest of the line after it; nullopt when the word is none.
+// spot's comment; nullopt when the word is none.
 std::optional<TuneAsk> frequencyClicked(ViewId view, const ClickedLine& click);
 // The frequency of the clicked line, for its context menu: the word under
 // the pointer when it is one, else the first frequency word of the line.

@@ -77,7 +77,7 @@ TEST(TuneLookups, UnitsOfTheViews)
     EXPECT_EQ(frequencyUnitOf(ViewId::MemoALL), std::nullopt);
 }
 
-TEST(TuneLookups, ADoubleClickOnAFrequencyTunesWithTheRestOfTheLine)
+TEST(TuneLookups, ADoubleClickOnAFrequencyTunesWithTheSpotsComment)
 {
     struct Case {
         ViewId view;
@@ -86,14 +86,11 @@ TEST(TuneLookups, ADoubleClickOnAFrequencyTunesWithTheRestOfTheLine)
         TuneAsk ask;
     };
     const Case cases[] = {
-        {ViewId::MemoDX, kSpotLine, "14025.0", {14'025'000, "EA8/DL1ABC   CW up 2 tnx qso           1234Z"}},
-        {ViewId::Memo20m, kSpotLine, "14025.0", {14'025'000, "EA8/DL1ABC   CW up 2 tnx qso           1234Z"}},
-        {ViewId::Memo40RBN, kRbnLine, "7018.3", {7'018'300, "RW1M           CW    19 dB  18 WPM  CQ      2259Z"}},
+        {ViewId::MemoDX, kSpotLine, "14025.0", {14'025'000, "CW up 2 tnx qso           1234Z"}},
+        {ViewId::Memo20m, kSpotLine, "14025.0", {14'025'000, "CW up 2 tnx qso           1234Z"}},
+        {ViewId::Memo40RBN, kRbnLine, "7018.3", {7'018'300, "CW    19 dB  18 WPM  CQ      2259Z"}},
         {ViewId::MemoSOTAwatch, kWatchLine, "7.032", {7'032'000, "CW     dl1abc/p     G/LD-001   qrv now"}},
-        {ViewId::MemoInfo,
-         kShowDxAnswer,
-         "3525.0",
-         {3'525'000, "OH2BH        5-Jan-2025 1203Z  cw                <DL1ABC>"}},
+        {ViewId::MemoInfo, kShowDxAnswer, "3525.0", {3'525'000, "5-Jan-2025 1203Z  cw                <DL1ABC>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(viewSpec(c.view).name);
@@ -143,14 +140,18 @@ TEST(TuneLookups, TheLineFrequencyOfAContextMenu)
 {
     // Anywhere on the line: its first frequency; on a frequency: that one.
     EXPECT_EQ(lineFrequency(ViewId::MemoDX, {kSpotLine, 1, columnOf(kSpotLine, "tnx")}),
-              (TuneAsk{14'025'000, "EA8/DL1ABC   CW up 2 tnx qso           1234Z"}));
+              (TuneAsk{14'025'000, "CW up 2 tnx qso           1234Z"}));
     EXPECT_EQ(lineFrequency(ViewId::MemoDX, {kSpotLine, 1, 0}),
-              (TuneAsk{14'025'000, "EA8/DL1ABC   CW up 2 tnx qso           1234Z"}));
+              (TuneAsk{14'025'000, "CW up 2 tnx qso           1234Z"}));
     const char* qsx = "DX de DL2XYZ:     14195.0  EA8/DL1ABC   QSX 14225.0                1234Z";
-    EXPECT_EQ(lineFrequency(ViewId::MemoDX, {qsx, 1, columnOf(qsx, "14225.0")}), (TuneAsk{14'225'000, "1234Z"}));
+    EXPECT_EQ(lineFrequency(ViewId::MemoDX, {qsx, 1, columnOf(qsx, "14225.0")}), (TuneAsk{14'225'000, ""}));
     EXPECT_EQ(lineFrequency(ViewId::MemoSOTAwatch, {kWatchLine, 1, 1}),
               (TuneAsk{7'032'000, "CW     dl1abc/p     G/LD-001   qrv now"}));
     EXPECT_EQ(lineFrequency(ViewId::MemoDX, {"Connected!", 1, 1}), std::nullopt);
+    // The spotted call is no part of the comment: an aeronautical mobile's
+    // "/AM" is no mode, a frequency at the end of a line has none.
+    EXPECT_EQ(lineFrequency(ViewId::MemoDX, {"DX de X:   14280.0  N1ABC/AM  59", 1, 1}), (TuneAsk{14'280'000, "59"}));
+    EXPECT_EQ(lineFrequency(ViewId::MemoDX, {"spot 14280.0", 1, 1}), (TuneAsk{14'280'000, ""}));
     EXPECT_EQ(lineFrequency(ViewId::MemoWWV, {kSpotLine, 1, 1}), std::nullopt);
 }
 
