@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 namespace korvane {
 
 RigDaemon::RigDaemon()
@@ -44,6 +48,9 @@ void RigDaemon::start(const std::string& program, const std::vector<std::string>
     process_.setProgram(QString::fromStdString(program));
     process_.setArguments(args);
     process_.setStandardInputFile(QProcess::nullDevice());
+    // Should this program die without its destructor (killed, crashed), the
+    // child goes too, and with it its hold on the radio's serial port.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(QIODevice::ReadOnly);
 }
 
