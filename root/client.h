@@ -154,6 +154,10 @@ public:
         std::string comment;
     };
     std::optional<TuneOffer> tuneOffer(ViewId view, std::string_view line, int column = 0);
+    // The same caption for a spot's frequency (Hz) and comment, for a spot
+    // display with its own menu; empty without rig= or when the frequency
+    // lies in no band.
+    std::string tuneCaption(std::int64_t hz, std::string_view comment) const;
     RigControl& rig() { return rig_; }
     const RigControl& rig() const { return rig_; }
     // The country file (see CountryCare); the shell sets the background it
@@ -248,9 +252,6 @@ private:
     // Carries out a lookup: the addresses, the commands, the notices, the tune.
     void carryOut(const lookups::LookupAction& action);
     lookups::LookupSettings lookupSettings() const;
-    // The caption of a tune to a frequency with this comment; empty when
-    // the radio would not be asked.
-    std::string tuneCaption(std::int64_t hz, std::string_view comment) const;
     std::string rigToolTip(ViewId view, std::string_view word, std::string_view line) const;
 
     // The radio's connection until the shell gives it one: never connects.

@@ -58,6 +58,7 @@ TEST(RigClient, WithoutRigNothingConnectsAndEveryDoubleClickIsAsBefore)
     EXPECT_TRUE(c.h.replay.tuned.empty());
     EXPECT_FALSE(c.h.client().tune(14'025'000, "CW"));
     EXPECT_EQ(c.h.client().tuneOffer(ViewId::MemoDX, kSpotLine), std::nullopt);
+    EXPECT_EQ(c.h.client().tuneCaption(14'025'000, "CW"), "");
     EXPECT_EQ(c.h.client().countryToolTip("14025.0", kSpotLine, ViewId::MemoDX), "");
     // A view without a double-click action keeps none.
     EXPECT_EQ(c.h.client().doubleClicked(ViewId::Memo20RBN, kSpotLine, 1, kFrequencyColumn), std::nullopt);
@@ -125,6 +126,9 @@ TEST(RigClient, TheContextMenuCaptionAndTheTooltip)
     EXPECT_EQ(c.h.client().tuneOffer(ViewId::MemoSOTAwatch, "12:34  DL2XYZ:     14.074 FT8    dl1abc/p")->caption,
               "Tune to 14074.0 kHz USB");
     EXPECT_EQ(c.h.client().tuneOffer(ViewId::MemoDX, "Connected!"), std::nullopt);
+    // The caption for a spot display that holds the spot itself.
+    EXPECT_EQ(c.h.client().tuneCaption(7'074'000, "FT8 -10"), "Tune to 7074.0 kHz USB");
+    EXPECT_EQ(c.h.client().tuneCaption(12'000'000, "CW"), "");
     EXPECT_EQ(c.h.client().tuneOffer(ViewId::MemoWWV, kSpotLine), std::nullopt);
     // The transmit frequency is only in the tooltip without rigsplit=on.
     EXPECT_EQ(c.h.client().countryToolTip("14025.0", kSpotLine, ViewId::MemoDX),
