@@ -55,6 +55,18 @@ struct MainSettings {
     // Alerts line a desktop notification. Read afresh at every load too.
     std::vector<std::string> adifFiles;
     bool notify = false;
+    // The radio, off unless rig= is set: rig= the address of the
+    // radio-control daemon (HOST:PORT), rigstart= MODEL,DEVICE,BAUD of a
+    // daemon to start on 127.0.0.1 at that port, rigdigital= and rigcw= the
+    // radio's modes for digital and CW spots, rigoffset= hertz added to every
+    // tune, rigsplit=on sets the transmit frequency a spot asks for. Read
+    // afresh at every load, as the care keys are.
+    std::string rig;
+    std::string rigstart;
+    std::string rigdigital = "PKTUSB";
+    std::string rigcw = "CW";
+    std::int64_t rigoffset = 0;
+    bool rigsplit = false;
 };
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";
