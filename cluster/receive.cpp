@@ -206,6 +206,7 @@ void ClusterReceiver::handleSpotChunk(std::string_view chunk)
         RouteGuards guards;
         router_.routePattern(spot, guards);
         router_.routeBand(spot);
+        router_.handOn(spot);
         last = std::move(spot);
     }
     router_.spotSound(last);

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "spots/bands.h"
+#include "spots/frequency.h"
 #include "spots/spotline.h"
 
 namespace korvane {
@@ -116,6 +117,20 @@ void ClusterRouter::routeBand(const ClusterSpot& spot)
         views_.appendJoined(band->clusterView, {spot.line});
         alerter_.CheckCalls4Alert(spot.line, spot.call, band->label, AlertSource::Cluster, spot.kHz);
     }
+}
+
+void ClusterRouter::handOn(const ClusterSpot& spot)
+{
+    if (!sink_)
+        return;
+    SpotEvent event;
+    event.source = SpotSource::Cluster;
+    event.call = spot.call;
+    event.spotter = spotterOf(spot.line);
+    event.hz = parseFrequencyHz(spot.freqText, FrequencyUnit::KHz).value_or(0);
+    event.comment = trimmedView(spotComment(spot.line));
+    event.line = spot.line;
+    sink_->spotted(event);
 }
 
 void ClusterRouter::spotSound(const ClusterSpot& last)

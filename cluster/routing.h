@@ -7,6 +7,7 @@
 #include "config/alertcfg.h"
 #include "config/pattern.h"
 #include "refs/refs.h"
+#include "spots/spotevent.h"
 #include "window/views.h"
 
 namespace korvane {
@@ -40,12 +41,18 @@ public:
     // The spot cue after a chunk of spot lines, given its last line.
     void spotSound(const ClusterSpot& last);
 
+    // Hands the spot on to the sink, once it has been routed; nothing
+    // without a sink.
+    void handOn(const ClusterSpot& spot);
+    void setSpotSink(SpotSink* sink) { sink_ = sink; }
+
 private:
     ViewModel& views_;
     const std::vector<PatternRule>& rules_;
     const AlertConfig& alerts_;
     Alerter& alerter_;
     References& refs_;
+    SpotSink* sink_ = nullptr;
 };
 
 }  // namespace korvane

@@ -42,6 +42,22 @@ std::string pollToolTip(std::int64_t utcSeconds, const PollOutcome& outcome)
     }
 }
 
+void WindowFeedEffects::spotted(Feed feed, const FeedSpot& spot, const std::string& line)
+{
+    if (!sink_)
+        return;
+    SpotEvent event;
+    event.source = feed == Feed::Sota ? SpotSource::Sota : SpotSource::Gma;
+    event.call = spot.activator;
+    event.spotter = spot.spotter;
+    event.hz = feedFrequencyHz(spot.freq).value_or(0);
+    event.comment = trimmedView(spot.comment);
+    event.line = line;
+    event.reference = spot.reference;
+    event.mode = trimmedView(spot.mode);
+    sink_->spotted(event);
+}
+
 FeedPoller::FeedPoller(Feed feed, const AlertConfig& alerts, FeedEffects& effects)
     : feed_(feed), alerts_(alerts), effects_(effects), history_(feed == Feed::Sota ? kSotaPlaces : kGmaPlaces)
 {
@@ -73,6 +89,7 @@ void FeedPoller::handle(const FeedSpot& spot, const std::string& line)
     if (history_.contains(line))
         return;
     history_.remember(line);
+    effects_.spotted(feed_, spot, line);
     if (firstPoll_)
         return;
     show(line);

@@ -7,6 +7,7 @@
 #include "alerts/alerter.h"
 #include "base/ports.h"
 #include "feeds/feedspot.h"
+#include "spots/spotevent.h"
 
 namespace korvane {
 
@@ -25,6 +26,14 @@ public:
     virtual void dxAlert(const std::string& soundName, const std::string& line, bool toAlerts) = 0;
     // Spells the call; the source is always the web feed.
     virtual void playCall(const std::string& line, const std::string& call, AlertSource source) = 0;
+    // Every spot not seen before, also those of the first poll (which shows
+    // them only at its end): line is its fixed-column line.
+    virtual void spotted(Feed feed, const FeedSpot& spot, const std::string& line)
+    {
+        (void)feed;
+        (void)spot;
+        (void)line;
+    }
 };
 
 // The effects on the window: the feed's view and the Alerter.
@@ -34,10 +43,14 @@ public:
     void appendWatch(Feed feed, const std::string& line) override;
     void dxAlert(const std::string& soundName, const std::string& line, bool toAlerts) override;
     void playCall(const std::string& line, const std::string& call, AlertSource source) override;
+    // Hands the spot on to the sink, when one is set.
+    void spotted(Feed feed, const FeedSpot& spot, const std::string& line) override;
+    void setSpotSink(SpotSink* sink) { sink_ = sink; }
 
 private:
     ViewModel& views_;
     Alerter& alerter_;
+    SpotSink* sink_ = nullptr;
 };
 
 // What the last answer of a poll brought: the fetch's outcome and how many

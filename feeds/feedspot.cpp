@@ -2,6 +2,9 @@
 
 #include "base/text.h"
 #include "spots/bandplan.h"
+#include "spots/frequency.h"
+
+#include <array>
 
 namespace korvane {
 
@@ -14,6 +17,39 @@ void padRight(std::string& s, std::size_t width)
 }
 
 }  // namespace
+
+std::optional<std::int64_t> feedFrequencyHz(std::string_view freq)
+{
+    // The amateur bands up to 70 cm, in kHz.
+    static constexpr std::array<std::pair<std::int64_t, std::int64_t>, 15> kAmateurKHz{{
+        {135, 138},
+        {472, 479},
+        {1800, 2000},
+        {3500, 4000},
+        {5250, 5450},
+        {7000, 7300},
+        {10100, 10150},
+        {14000, 14350},
+        {18068, 18168},
+        {21000, 21450},
+        {24890, 24990},
+        {28000, 29700},
+        {50000, 54000},
+        {70000, 71000},
+        {144000, 148000},
+    }};
+    const std::string_view text = trimmedView(freq);
+    if (text.find_first_of(".,") == std::string_view::npos) {
+        if (const auto kHz = parseFrequencyHz(text, FrequencyUnit::KHz)) {
+            for (const auto& [from, to] : kAmateurKHz)
+                if (*kHz >= from * 1000 && *kHz <= to * 1000)
+                    return kHz;
+            if (*kHz >= 420'000'000 && *kHz <= 450'000'000)
+                return kHz;
+        }
+    }
+    return parseFrequencyHz(text, FrequencyUnit::MHz);
+}
 
 std::string WatchLine(const FeedSpot& spot)
 {

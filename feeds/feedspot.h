@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,12 @@ inline constexpr std::size_t kFeedFieldWidth = 20;
 inline constexpr std::size_t kFeedLineWidth = 180;
 inline constexpr std::size_t kSotaPlaces = 300;
 inline constexpr std::size_t kGmaPlaces = 50;
+
+// The frequency of a web spot in Hz: MHz as both feeds write it ("14.062",
+// "144.300"), except a whole number that is a frequency of an amateur band
+// below 450 MHz when read as kHz ("7032"), which some spotters write.
+// nullopt when the text is no frequency.
+std::optional<std::int64_t> feedFrequencyHz(std::string_view freq);
 
 // The fixed-column line of a spot: time, spotter and ":" filled to 16, the
 // frequency right-aligned in 10, a blank, the mode filled to 5 and upper-cased,

@@ -48,6 +48,9 @@ public:
     // The address a poll of the feed fetches now.
     std::string address(Feed feed) const;
 
+    // Every new spot of either feed goes on to the sink as well.
+    void setSpotSink(SpotSink* sink) { effects_.setSpotSink(sink); }
+
     FeedPoller& poller(Feed feed) { return feed == Feed::Sota ? sota_ : gma_; }
     const FeedPoller& poller(Feed feed) const { return feed == Feed::Sota ? sota_ : gma_; }
 

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "spots/bands.h"
+#include "spots/frequency.h"
 #include "spots/spotline.h"
 
 namespace korvane {
@@ -50,9 +51,69 @@ RbnSpot cutRbnSpot(std::string_view line)
         ++i;
     spot.freqText = std::string(nextWord(line, i));
     spot.call = std::string(cut(nextWord(line, i), kCallMax));
+    spot.afterCall = i;
 
     spot.kHz = kHzOf(spot.freqText);
     return spot;
+}
+
+namespace {
+
+// A whole number of at most four digits with an optional sign, as skimmers
+// write SNR and speed.
+std::optional<int> smallNumber(std::string_view word)
+{
+    bool negative = false;
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) {
+        negative = word[0] == '-';
+        word.remove_prefix(1);
+    }
+    if (word.empty() || word.size() > 4)
+        return std::nullopt;
+    int n = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return negative ? -n : n;
+}
+
+// The time at the end of a spot line: four digits and a Z.
+bool isSpotTime(std::string_view word)
+{
+    return word.size() == 5 && (word[4] == 'Z' || word[4] == 'z') && smallNumber(word.substr(0, 4)).has_value();
+}
+
+}  // namespace
+
+RbnDetails rbnDetails(const RbnSpot& spot)
+{
+    RbnDetails details;
+    const std::string_view line = spot.line;
+    std::size_t i = std::min(spot.afterCall, line.size());
+    std::size_t commentBegin = std::string_view::npos;
+    std::size_t commentEnd = i;
+    std::string_view previous;
+    while (true) {
+        const std::string_view word = nextWord(line, i);
+        if (word.empty())
+            break;
+        const std::size_t at = i - word.size();
+        if (isSpotTime(word) && trimmedView(line.substr(i)).empty())
+            break;
+        if (commentBegin == std::string_view::npos)
+            commentBegin = at;
+        commentEnd = i;
+        if ((word == "dB" || word == "DB" || word == "db") && !details.snrDb)
+            details.snrDb = smallNumber(previous);
+        else if ((word == "WPM" || word == "wpm") && !details.wpm)
+            details.wpm = smallNumber(previous);
+        previous = word;
+    }
+    if (commentBegin != std::string_view::npos)
+        details.comment = line.substr(commentBegin, commentEnd - commentBegin);
+    return details;
 }
 
 RbnReceiver::RbnReceiver(ViewModel& views, const std::int32_t& floodLimit, const AlertConfig& alertConfig,
@@ -118,6 +179,19 @@ void RbnReceiver::spotLine(std::string_view line)
     if (band && band->rbnView) {
         views_.append(*band->rbnView, spot.line);
         alerter_.CheckCalls4Alert(spot.line, spot.call, band->label, AlertSource::Rbn, spot.kHz);
+    }
+    if (sink_) {
+        const RbnDetails details = rbnDetails(spot);
+        SpotEvent event;
+        event.source = SpotSource::Rbn;
+        event.call = spot.call;
+        event.spotter = spotterOf(spot.line);
+        event.hz = parseFrequencyHz(spot.freqText, FrequencyUnit::KHz).value_or(0);
+        event.comment = details.comment;
+        event.line = spot.line;
+        event.snrDb = details.snrDb;
+        event.wpm = details.wpm;
+        sink_->spotted(event);
     }
 }
 

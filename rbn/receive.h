@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "alerts/alerter.h"
 #include "base/lineassembler.h"
 #include "config/alertcfg.h"
+#include "spots/spotevent.h"
 #include "telnet/link.h"
 #include "window/views.h"
 
@@ -15,11 +17,23 @@ namespace korvane {
 
 // The values read from one RBN spot line.
 struct RbnSpot {
-    std::string line;      // at most 120 bytes
-    std::string freqText;  // the frequency field
-    std::string call;      // the spotted call, at most 11 bytes
-    std::int32_t kHz = 0;  // freqText before its first ".", 0 when that is no number
+    std::string line;           // at most 120 bytes
+    std::string freqText;       // the frequency field
+    std::string call;           // the spotted call, at most 11 bytes
+    std::int32_t kHz = 0;       // freqText before its first ".", 0 when that is no number
+    std::size_t afterCall = 0;  // where the text after the call begins in line
 };
+
+// What a skimmer writes after the call: the comment (mode, SNR, speed and
+// kind, without the time at its end) and the figures in it.
+struct RbnDetails {
+    std::string_view comment;  // "CW    19 dB  18 WPM  CQ", trimmed
+    std::optional<int> snrDb;  // the number before "dB"
+    std::optional<int> wpm;    // the number before "WPM"
+};
+RbnDetails rbnDetails(const RbnSpot& spot);
+// The details point into the spot, which must outlive them.
+RbnDetails rbnDetails(const RbnSpot&& spot) = delete;
 
 // Reads a spot line by its structure: after "DX de " the spotter runs to the
 // first ":" or blank; the frequency is the next run of non-blank characters
@@ -51,6 +65,9 @@ public:
     bool rbnInfoCapture() const { return rbnInfoCapture_; }
     void setRbnInfoCapture(bool on) { rbnInfoCapture_ = on; }
 
+    // Every spot line shown goes on to the sink as well; nothing without one.
+    void setSpotSink(SpotSink* sink) { sink_ = sink; }
+
     // The unterminated text kept for the next read (for tests).
     const std::string& pending() const { return lines_.pending(); }
 
@@ -75,6 +92,7 @@ private:
     // start of a character whose rest is still on its way.
     std::size_t heldBack_ = 0;
     bool rbnInfoCapture_ = false;
+    SpotSink* sink_ = nullptr;
 };
 
 }  // namespace korvane

@@ -15,6 +15,17 @@ std::int32_t kHzOf(std::string_view freqText)
     return parseInt32(freqText.substr(0, dot)).value_or(0);
 }
 
+std::string_view spotterOf(std::string_view line)
+{
+    if (!startsWith(line, kSpotHead) || line.size() <= kSpotHead.size())
+        return {};
+    std::size_t begin = kSpotHead.size() + 1;
+    std::size_t end = begin;
+    while (end < line.size() && line[end] != ':' && static_cast<unsigned char>(line[end]) > ' ')
+        ++end;
+    return line.substr(begin, end - begin);
+}
+
 bool containsNoCase(std::string_view text, std::string_view upperNeedle)
 {
     auto same = [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; };

@@ -20,6 +20,10 @@ inline constexpr std::size_t kSpotLineMax = 120;
 // The comment columns of a spot line: 30 bytes from column 40.
 inline std::string_view spotComment(std::string_view line) { return copyRange(line, 40, 30); }
 
+// The spotter of a spot line: after "DX de " up to the first ":" or blank
+// ("EA5WU-#" of "DX de EA5WU-#:    7018.3 …"); empty for any other line.
+std::string_view spotterOf(std::string_view line);
+
 // The whole kHz of a frequency text: what stands before its first ".". 0 when
 // the text has no "." or that is no number; 0 lies in no band, so such a spot
 // is shown without one.

@@ -66,6 +66,24 @@ const LineCase kLines[] = {
 INSTANTIATE_TEST_SUITE_P(Feeds, WatchLineColumns, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return info.param.name; });
 
+TEST(FeedFrequency, MegahertzOrAWholeNumberOfKilohertzInABand)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<std::int64_t> hz;
+    };
+    const Case cases[] = {
+        {"14.062", 14'062'000}, {" 7.118 ", 7'118'000},  {"144.300", 144'300'000}, {"144", 144'000'000},
+        {"7032", 7'032'000},    {"14285", 14'285'000},   {"1296", 1'296'000'000},  {"10368", 10'368'000'000},
+        {"432", 432'000'000},   {"435000", 435'000'000}, {"3400", 3'400'000'000},  {"136", 136'000},
+        {"7,032", 7'032'000},   {"", std::nullopt},      {"QRT", std::nullopt},    {"7.0.3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(feedFrequencyHz(c.text), c.hz);
+    }
+}
+
 TEST(FeedLines, CutsAtCrLfAndCrLf)
 {
     using V = std::vector<std::string_view>;
