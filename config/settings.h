@@ -49,6 +49,10 @@ struct MainSettings {
     std::vector<std::string> loginCommands;
     bool reconnect = false;
     std::int32_t idle = 0;
+
+    // Minutes after its last spot a row of the spot board goes (spotage=);
+    // read afresh at every load.
+    std::int32_t spotage = 30;
 };
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";

@@ -11,6 +11,7 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
     : ports_(ports), clock_(clock ? *clock : steadyClock_), wallClock_(wallClock ? *wallClock : systemWallClock_),
       http_(*this, ports.http), sound_(*this, ports.sound),
       country_(ports.files, settings_.ctyfile, views_, [this](const std::function<void()>& h) { return enter(h); }),
+      board_(wallClock_, [this]() -> const CountryLookup& { return country_.file().lookup(); }),
       alerter_(sound_, views_, alertConfig_), references_(views_, ports.files, ports.errors, settings_.iotafile),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, {bar_.wcyLine1, bar_.wcyLine2, bar_.wcyShown}),
@@ -34,6 +35,7 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
     clusterRouter_.setSpotSink(&spots_);
     rbnReceiver_.setSpotSink(&spots_);
     webFeeds_.setSpotSink(&spots_);
+    spots_.add(board_);
 }
 
 void Client::NotingSound::play(const std::string& file, bool wait)
@@ -92,6 +94,8 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
 void Client::startUp()
 {
     guarded([this] { startUp_.run(kCaption); });
+    // Also when a later line stopped the reading: spotage= as far as read.
+    board_.setSpotAge(settings_.spotage);
     // After korvane.cfg, which may name the file; also when a step failed.
     guarded([this] { country_.refresh(); });
     // Also after a step failed: the sounds stay silent all the same.
@@ -198,6 +202,16 @@ void Client::sendCommand(std::string_view text)
 void Client::enterTestLine(std::string_view text)
 {
     guarded([this, text] { clusterReceiver_.receiveTestLine(text); });
+}
+
+void Client::boardTick()
+{
+    guarded([this] { board_.expire(); });
+}
+
+void Client::openCallInformation(std::string_view call)
+{
+    guarded([&] { carryOut(lookups::DoubleClickChecks(call, lookups::lookupSettingsFrom(settings_))); });
 }
 
 void Client::openSotaMap()

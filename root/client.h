@@ -9,6 +9,7 @@
 #include "alerts/alerter.h"
 #include "base/ports.h"
 #include "base/version.h"
+#include "board/spotboard.h"
 #include "cluster/connection.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"
@@ -150,6 +151,15 @@ public:
     // listener added here sees each of them.
     SpotSinks& spots() { return spots_; }
 
+    // The spot board (fed from spots()), its rows aged on the wall clock.
+    SpotBoard& board() { return board_; }
+    const SpotBoard& board() const { return board_; }
+    // The board's tick: rows past their age go, also while no spot comes.
+    void boardTick();
+    // A double click on a call of the board: the call information page, as
+    // a double click on a call in the DX view opens it.
+    void openCallInformation(std::string_view call);
+
     // The ports, for wiring subsystems; http() is the port whose answers
     // enter through enter().
     const Ports& ports() const { return ports_; }
@@ -212,6 +222,7 @@ private:
     AlertConfig alertConfig_;
     CountryCare country_;
     SpotSinks spots_;
+    SpotBoard board_;
 
     // Carries out a lookup: the addresses, the commands, the notices.
     void carryOut(const lookups::LookupAction& action);
