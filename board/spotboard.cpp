@@ -68,12 +68,27 @@ const CountryLookup& noCountry()
 
 template <class T> int compareValues(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
-// Rows without a value sort after those with one, whichever the direction.
 int compareOptional(const std::optional<int>& a, const std::optional<int>& b)
 {
     if (a && b)
         return compareValues(*a, *b);
     return compareValues(!a, !b);
+}
+
+// Whether a row has no value in a column of figures: such rows go after the
+// others, whichever the direction.
+bool lacksFigure(BoardColumn column, const BoardRow& row)
+{
+    switch (column) {
+    case BoardColumn::Cq:
+        return row.cq == 0;
+    case BoardColumn::Snr:
+        return !row.snrMax;
+    case BoardColumn::Wpm:
+        return !row.wpm;
+    default:
+        return false;
+    }
 }
 
 int compareText(std::string_view a, std::string_view b)
@@ -507,6 +522,8 @@ void SpotBoard::order(const BoardFilter& filter, const BoardSort& sort, std::vec
     std::sort(out.begin(), out.end(), [&](BoardRowId a, BoardRowId b) {
         const BoardRow& x = slots_[a.slot].row;
         const BoardRow& y = slots_[b.slot].row;
+        if (const bool lacks = lacksFigure(sort.column, x); lacks != lacksFigure(sort.column, y))
+            return !lacks;
         if (const int c = compareBy(sort.column, x, y))
             return sort.descending ? c > 0 : c < 0;
         return x.sequence > y.sequence;
