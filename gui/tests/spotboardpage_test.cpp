@@ -1,0 +1,121 @@
+// The "Spots" page in the window: what its gestures ask for, its context
+// menu and Copy, and a table that waits off screen.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "board/qt/boardtablemodel.h"
+#include "gui/spotboardpage.h"
+#include "spots/frequency.h"
+#include "windowfixture.h"
+
+namespace korvane {
+namespace {
+
+constexpr const char* kSpot = "DX de OH0M:      14025.0  EA8ZZ        CQ up 2                        2259Z\r\n";
+
+struct Page {
+    Page() : dir("maxlines=500\n"), w(dir) {}
+    void spot(const char* line = kSpot) { w.client().onText(LinkId::Cluster, line); }
+    void show()
+    {
+        w.select("TabSheetSpots");
+        QTest::qWait(20);
+    }
+    QPoint centreOf(BoardColumn column, int row = 0)
+    {
+        return page()->table()->visualRect(page()->model().index(row, static_cast<int>(column))).center();
+    }
+    void doubleClick(BoardColumn column)
+    {
+        QWidget* viewport = page()->table()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(column));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(column));
+    }
+    SpotBoardPage* page() { return w.form.boardPage(); }
+
+    test::WorkDir dir;
+    test::Window w;
+};
+
+TEST(BoardPage, OffScreenTheTableWaitsAndCatchesUpWhenShown)
+{
+    Page p;
+    ASSERT_TRUE(p.w.started);
+    p.spot();
+    p.w.form.mirror();
+    EXPECT_EQ(p.w.client().board().size(), 1u);
+    EXPECT_EQ(p.page()->model().rowCount(), 0) << "the DX page is on screen";
+    p.show();
+    ASSERT_EQ(p.page()->model().rowCount(), 1);
+    EXPECT_EQ(p.page()->model().rowAt(0)->call, "EA8ZZ");
+    // Selecting the page hides the command line, as every page but DX and
+    // RBN > ALL does.
+    EXPECT_FALSE(p.w.client().views().commandLineVisible());
+}
+
+TEST(BoardPage, ADoubleClickOnTheCallAsksForItsPageElsewhereAndEnterForTuning)
+{
+    Page p;
+    ASSERT_TRUE(p.w.started);
+    p.spot();
+    p.show();
+    QSignalSpy call(p.page(), &SpotBoardPage::callInformationAsked);
+    QSignalSpy tune(p.page(), &SpotBoardPage::tuneAsked);
+
+    p.doubleClick(BoardColumn::Call);
+    ASSERT_EQ(call.count(), 1);
+    EXPECT_EQ(call[0][0].toString(), "EA8ZZ");
+    EXPECT_EQ(tune.count(), 0);
+
+    p.doubleClick(BoardColumn::KHz);
+    ASSERT_EQ(tune.count(), 1);
+    EXPECT_EQ(tune[0][0].toLongLong(), 14025000);
+    EXPECT_EQ(tune[0][1].toString(), "CW");
+    EXPECT_EQ(tune[0][2].toString(), "CQ up 2");
+
+    QTest::keyClick(p.page()->table(), Qt::Key_Return);
+    EXPECT_EQ(tune.count(), 2);
+    EXPECT_EQ(call.count(), 1);
+}
+
+TEST(BoardPage, TheContextMenuHoldsTheCallsPageTheHooksEntriesAndCopy)
+{
+    Page p;
+    ASSERT_TRUE(p.w.started);
+    p.page()->setContextMenuHook([](QMenu& menu, const BoardRow& row) {
+        menu.addAction(QString::fromStdString("Tune to " + kHzText(row.hz) + " kHz " + row.mode));
+    });
+    p.spot();
+    p.show();
+    QSignalSpy call(p.page(), &SpotBoardPage::callInformationAsked);
+
+    emit p.page()->table()->customContextMenuRequested(p.centreOf(BoardColumn::Comment));
+    auto* menu = p.page()->table()->findChild<QMenu*>(QStringLiteral("BoardMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Call information", "Tune to 14025.0 kHz CW", "", "Copy"}));
+
+    menu->actions().at(0)->trigger();
+    ASSERT_EQ(call.count(), 1);
+    EXPECT_EQ(call[0][0].toString(), "EA8ZZ");
+
+    QGuiApplication::clipboard()->clear();
+    menu->actions().at(3)->trigger();
+    const QStringList cells = QGuiApplication::clipboard()->text().split(QLatin1Char('\t'));
+    ASSERT_EQ(cells.size(), static_cast<int>(kBoardColumnCount));
+    EXPECT_EQ(cells[static_cast<int>(BoardColumn::KHz)], "14025.0");
+    EXPECT_EQ(cells[static_cast<int>(BoardColumn::Call)], "EA8ZZ");
+    EXPECT_EQ(cells[static_cast<int>(BoardColumn::Spotter)], "OH0M");
+    menu->close();
+}
+
+}  // namespace
+}  // namespace korvane
