@@ -60,6 +60,26 @@ void assignWire(std::string& to, std::string_view text)
     makeWireUtf8(to);
 }
 
+// A comment as a cell shows it: trimmed, each run of blanks one blank (the
+// RBN writes its figures in columns).
+void assignComment(std::string& to, std::string_view reference, std::string_view comment)
+{
+    to.assign(reference);
+    comment = trimmedView(comment);
+    if (!to.empty() && !comment.empty())
+        to += ' ';
+    for (std::size_t i = 0; i < comment.size(); ++i) {
+        const char c = comment[i];
+        if (c == ' ' || c == '\t') {
+            if (to.empty() || to.back() != ' ')
+                to += ' ';
+        } else {
+            to += c;
+        }
+    }
+    makeWireUtf8(to);
+}
+
 const CountryLookup& noCountry()
 {
     static const CountryLookup none;
@@ -457,16 +477,7 @@ void SpotBoard::spotted(const SpotEvent& spot)
         r.mode.assign(word->word);
     else if (made)
         r.mode.assign(modeGroupName(group));
-    if (spot.reference.empty()) {
-        assignWire(r.comment, spot.comment);
-    } else {
-        r.comment.assign(spot.reference);
-        if (!trimmedView(spot.comment).empty()) {
-            r.comment += ' ';
-            r.comment.append(trimmedView(spot.comment));
-        }
-        makeWireUtf8(r.comment);
-    }
+    assignComment(r.comment, trimmedView(spot.reference), spot.comment);
     assignWire(r.spotter, trimmedView(spot.spotter));
     r.spotterContinent = continentOf(r.spotter);
     r.sources |= bitOf(spot.source);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,8 +29,12 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Widths of the columns in average characters.
-constexpr std::array<int, kBoardColumnCount> kColumnChars{6, 9, 11, 16, 5, 4, 7, 28, 11, 6, 4, 6, 6, 5, 6, 5, 10};
+// What sets the width of each column (with its title), as new rows draw it
+// in bold.
+constexpr std::array<std::string_view, kBoardColumnCount> kColumnSamples{
+    "0000", "144300.0", "DL1ABC/P",  "United States", "NA", "40",   "DIGITAL", "CW 23 dB 28 WPM CQ", "DL1ABC-#",
+    "NA",   "CRS",      "12 \u2713", "-5-35",         "35", "0000", "59m",     "NEW BAND",
+};
 
 // The continents as the country file writes them.
 constexpr std::array<std::string_view, 7> kContinents{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
@@ -70,9 +76,14 @@ SpotBoardPage::SpotBoardPage(const SpotBoard& board, QWidget* parent) : QWidget(
     QHeaderView* header = table_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
-    const int charWidth = table_->fontMetrics().averageCharWidth();
-    for (std::size_t c = 0; c < kBoardColumnCount; ++c)
-        header->resizeSection(static_cast<int>(c), kColumnChars[c] * charWidth + 12);
+    QFont bold = table_->font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    for (std::size_t c = 0; c < kBoardColumnCount; ++c) {
+        const int title = header->fontMetrics().horizontalAdvance(qs(boardColumnTitle(static_cast<BoardColumn>(c))));
+        header->resizeSection(static_cast<int>(c),
+                              std::max(cells.horizontalAdvance(qs(kColumnSamples[c])), title + 12) + 16);
+    }
     // Newest first until a header is clicked.
     header->setSortIndicator(static_cast<int>(BoardColumn::LastSeen), Qt::DescendingOrder);
     table_->setSortingEnabled(true);

@@ -297,12 +297,14 @@ TEST_P(Modes, PutTheSpotInItsModeGroup)
 INSTANTIATE_TEST_SUITE_P(Board, Modes, testing::ValuesIn(kModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Board, AWebSpotShowsItsReferenceBeforeItsComment)
+TEST(Board, CommentsShowOneBlankBetweenWordsAndAWebSpotsReferenceFirst)
 {
     Board b;
     b.feed({SpotSource::Sota, "G4ABC/P", "G0XYZ", 14062000, "tnx", {}, {}, "CW", "G/LD-001"});
     EXPECT_EQ(b.only().comment, "G/LD-001 tnx");
     EXPECT_EQ(b.only().sourceLetters(), "S");
+    b.feed({SpotSource::Rbn, "G4ABC/P", "DL1SKA-#", 14062100, "CW    19 dB  18 WPM  CQ", 19, 18, "", ""});
+    EXPECT_EQ(b.only().comment, "CW 19 dB 18 WPM CQ");
 }
 
 // Expiry: spotage= minutes after the last spot (rows only skimmers spotted
