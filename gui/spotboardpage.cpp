@@ -54,6 +54,11 @@ SpotBoardPage::SpotBoardPage(const SpotBoard& board, QWidget* parent) : QWidget(
 {
     setObjectName(QStringLiteral("TabSheetSpots"));
     model_ = new BoardTableModel(board, this);
+    syncLater_.setSingleShot(true);
+    connect(&syncLater_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            syncNow();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -153,8 +158,20 @@ void SpotBoardPage::filtersChanged()
 
 void SpotBoardPage::mirror()
 {
-    if (isVisible())
-        model_->sync();
+    if (!isVisible() || syncLater_.isActive())
+        return;
+    const qint64 since = sinceSync_.isValid() ? sinceSync_.elapsed() : kSyncMs;
+    if (since >= kSyncMs)
+        syncNow();
+    else
+        syncLater_.start(static_cast<int>(kSyncMs - since));
+}
+
+void SpotBoardPage::syncNow()
+{
+    syncLater_.stop();
+    sinceSync_.start();
+    model_->sync();
 }
 
 void SpotBoardPage::refreshTimes()
@@ -171,7 +188,7 @@ void SpotBoardPage::refreshTimes()
 void SpotBoardPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    model_->sync();
+    syncNow();
 }
 
 bool SpotBoardPage::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -31,8 +33,11 @@ public:
     explicit SpotBoardPage(const SpotBoard& board, QWidget* parent = nullptr);
 
     // Brings the table up to the board, while the page is on screen (a page
-    // off screen catches up when it is shown).
+    // off screen catches up when it is shown), at most once in kSyncMs: a
+    // table is read, not followed line by line, and a burst of spots would
+    // otherwise sort and draw it at every mirror.
     void mirror();
+    static constexpr int kSyncMs = 100;
     // The ages and marks of the rows on screen, as they are now.
     void refreshTimes();
 
@@ -75,6 +80,9 @@ private:
     QComboBox* source_ = nullptr;
     QLineEdit* text_ = nullptr;
     MenuHook menuHook_;
+    QElapsedTimer sinceSync_;
+    QTimer syncLater_;  // single shot: the sync a mirror left for later
+    void syncNow();
 };
 
 }  // namespace korvane

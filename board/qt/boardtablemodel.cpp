@@ -24,6 +24,7 @@ constexpr int kLastColumn = static_cast<int>(kBoardColumnCount) - 1;
 
 BoardTableModel::BoardTableModel(const SpotBoard& board, QObject* parent) : QAbstractTableModel(parent), board_(board)
 {
+    bold_.setBold(true);
 }
 
 int BoardTableModel::rowCount(const QModelIndex& parent) const
@@ -69,9 +70,7 @@ QVariant BoardTableModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole: {
         if (!board_.fresh(*row) && !statusLook(row->status).bold)
             return {};
-        QFont bold;
-        bold.setBold(true);
-        return bold;
+        return bold_;
     }
     case Qt::ForegroundRole: {
         const StatusLook look = statusLook(row->status);

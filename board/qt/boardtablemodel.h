@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,7 @@ private:
     std::uint64_t syncedRevision_ = 0;
     bool dirty_ = true;  // the filter or the order changed
     CallToolTip callToolTip_;
+    QFont bold_;
     // Scratch space of sync(), kept between calls.
     std::vector<BoardRowId> order_;
     std::vector<int> oldPlace_;

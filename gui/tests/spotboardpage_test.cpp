@@ -59,6 +59,20 @@ TEST(BoardPage, OffScreenTheTableWaitsAndCatchesUpWhenShown)
     EXPECT_FALSE(p.w.client().views().commandLineVisible());
 }
 
+// On screen the table follows the board at most ten times a second: a
+// mirror soon after a sync leaves the rest for a moment later, which comes
+// by itself.
+TEST(BoardPage, OnScreenTheTableCatchesUpByItselfAfterABurst)
+{
+    Page p;
+    ASSERT_TRUE(p.w.started);
+    p.show();
+    p.spot();
+    p.spot("DX de OH0M:       7005.0  D43MHF       CQ                             2259Z\r\n");
+    p.w.form.mirror();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.page()->model().rowCount() == 2; }, 2000));
+}
+
 TEST(BoardPage, ADoubleClickOnTheCallAsksForItsPageElsewhereAndEnterForTuning)
 {
     Page p;
