@@ -437,8 +437,10 @@ void SpotBoard::spotted(const SpotEvent& spot)
     if (call.empty() || spot.hz <= 0)
         return;
     expire();
+    // The key is what the table shows: upper-cased, valid UTF-8.
     callKey_.assign(call);
     upperCaseInPlace(callKey_);
+    makeWireUtf8(callKey_);
 
     const auto kHz =
         static_cast<std::int32_t>(std::min<std::int64_t>(spot.hz / 1000, std::numeric_limits<std::int32_t>::max()));
