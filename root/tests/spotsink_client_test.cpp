@@ -153,7 +153,9 @@ TEST(RbnDetails, CommentAndFiguresOfASkimmerLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line));
-        const RbnDetails d = rbnDetails(cutRbnSpot(c.line));
+        // The details point into the spot's line: it lives as long as they.
+        const RbnSpot spot = cutRbnSpot(c.line);
+        const RbnDetails d = rbnDetails(spot);
         EXPECT_EQ(d.comment, c.comment);
         EXPECT_EQ(d.snrDb, c.snr);
         EXPECT_EQ(d.wpm, c.wpm);
