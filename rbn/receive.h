@@ -32,6 +32,8 @@ struct RbnDetails {
     std::optional<int> wpm;    // the number before "WPM"
 };
 RbnDetails rbnDetails(const RbnSpot& spot);
+// The details point into the spot, which must outlive them.
+RbnDetails rbnDetails(const RbnSpot&& spot) = delete;
 
 // Reads a spot line by its structure: after "DX de " the spotter runs to the
 // first ":" or blank; the frequency is the next run of non-blank characters

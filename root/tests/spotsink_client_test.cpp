@@ -153,7 +153,6 @@ TEST(RbnDetails, CommentAndFiguresOfASkimmerLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line));
-        // The details point into the spot's line: it lives as long as they.
         const RbnSpot spot = cutRbnSpot(c.line);
         const RbnDetails d = rbnDetails(spot);
         EXPECT_EQ(d.comment, c.comment);
