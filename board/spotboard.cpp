@@ -481,12 +481,13 @@ void SpotBoard::spotted(const SpotEvent& spot)
         r.mode.assign(modeGroupName(group));
     assignComment(r.comment, trimmedView(spot.reference), spot.comment);
     assignWire(r.spotter, trimmedView(spot.spotter));
-    r.spotterContinent = continentOf(r.spotter);
     r.sources |= bitOf(spot.source);
 
-    const bool known = std::any_of(r.spotters.begin(), r.spotters.end(),
-                                   [&](const BoardSpotter& s) { return sameLetters(s.call, r.spotter); });
-    if (!known && !r.spotter.empty() && r.spotters.size() < kMaxSpottersKept)
+    // A spotter the row knows has its continent with it.
+    const auto known = std::find_if(r.spotters.begin(), r.spotters.end(),
+                                    [&](const BoardSpotter& s) { return sameLetters(s.call, r.spotter); });
+    r.spotterContinent = known != r.spotters.end() ? known->continent : continentOf(r.spotter);
+    if (known == r.spotters.end() && !r.spotter.empty() && r.spotters.size() < kMaxSpottersKept)
         r.spotters.push_back({r.spotter, r.spotterContinent, spot.source});
     if (spot.snrDb) {
         r.snrMin = r.snrMin ? std::min(*r.snrMin, *spot.snrDb) : *spot.snrDb;
@@ -494,7 +495,10 @@ void SpotBoard::spotted(const SpotEvent& spot)
     }
     if (spot.wpm)
         r.wpm = spot.wpm;
-    placeCountry(r);
+    // The call's country, once it is known (the country file may come after
+    // the first spots).
+    if (made || r.continent.empty())
+        placeCountry(r);
 
     // Last in its list: the lists stay in the order of the last spot.
     const bool skimmers = r.skimmersOnly();
