@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,6 +40,45 @@ constexpr std::array<std::string_view, kBoardColumnCount> kColumnSamples{
 
 // The continents as the country file writes them.
 constexpr std::array<std::string_view, 7> kContinents{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+
+// Draws a cell as plain text on its background: the style's item painting
+// lays every cell's text out anew, which made drawing the table the most of
+// what the window did at the daily rate of spots.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        else if (const QVariant background = index.data(Qt::BackgroundRole); background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        QFont font = option.font;
+        if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>())
+            font = f.value<QFont>();
+        QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        if (const QVariant fg = index.data(Qt::ForegroundRole); !selected && fg.canConvert<QColor>())
+            colour = fg.value<QColor>();
+        const QRect cell = option.rect.adjusted(kPad, 0, -kPad, 0);
+        const QFontMetrics metrics(font);
+        const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const int x = alignment & Qt::AlignRight ? cell.right() + 1 - metrics.horizontalAdvance(text) : cell.left();
+        painter->save();
+        painter->setClipRect(cell);
+        painter->setFont(font);
+        painter->setPen(colour);
+        painter->drawText(QPoint(x, cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent()), text);
+        painter->restore();
+    }
+
+private:
+    static constexpr int kPad = 3;
+};
 
 QComboBox* comboBox(QWidget* parent, const char* name, const QString& all)
 {
@@ -68,6 +109,7 @@ SpotBoardPage::SpotBoardPage(const SpotBoard& board, QWidget* parent) : QWidget(
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("BoardTable"));
     table_->setModel(model_);
+    table_->setItemDelegate(new CellDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

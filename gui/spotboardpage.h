@@ -37,7 +37,7 @@ public:
     // table is read, not followed line by line, and a burst of spots would
     // otherwise sort and draw it at every mirror.
     void mirror();
-    static constexpr int kSyncMs = 100;
+    static constexpr int kSyncMs = 250;
     // The ages and marks of the rows on screen, as they are now.
     void refreshTimes();
 
