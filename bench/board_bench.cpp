@@ -138,8 +138,9 @@ void BM_RbnReceiveWithBoard(benchmark::State& state)
     ports.client.settings().rbndxflood = 1000000;
     StillClock clock;
     SpotBoard board(clock, []() -> const CountryLookup& { return countries(); });
-    if (state.range(0))
-        ports.client.rbnReceiver().setSpotSink(&board);
+    // The client's own sinks (its board among them) make way for this board,
+    // with the country file, or for none.
+    ports.client.rbnReceiver().setSpotSink(state.range(0) ? &board : nullptr);
     std::size_t lines = 0;
     for (auto _ : state) {
         for (std::size_t at = 0; at < block.size(); at += 16384)

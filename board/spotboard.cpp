@@ -386,9 +386,10 @@ void SpotBoard::remove(std::uint32_t slot)
     ++revision_;
 }
 
-void SpotBoard::expire()
+void SpotBoard::expire() { expireAt(now()); }
+
+void SpotBoard::expireAt(std::int64_t t)
 {
-    const std::int64_t t = now();
     for (bool skimmers : {true, false}) {
         const List& list = listOf(skimmers);
         while (list.first != kNone) {
@@ -436,7 +437,9 @@ void SpotBoard::spotted(const SpotEvent& spot)
     // A spot without a call or a frequency names no station to show.
     if (call.empty() || spot.hz <= 0)
         return;
-    expire();
+    // One look at the clock a spot.
+    const std::int64_t t = now();
+    expireAt(t);
     // The key is what the table shows: upper-cased, valid UTF-8.
     callKey_.assign(call);
     upperCaseInPlace(callKey_);
@@ -459,7 +462,6 @@ void SpotBoard::spotted(const SpotEvent& spot)
     if (made)
         slot = make(callKey_, bandLabel, group);
     BoardRow& r = slots_[slot].row;
-    const std::int64_t t = now();
 
     if (made || spot.hz - r.foldHz > kFoldHz || r.foldHz - spot.hz > kFoldHz) {
         // A new row, or the station moved: the spotters count afresh there.

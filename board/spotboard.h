@@ -212,6 +212,7 @@ private:
     std::uint32_t find(std::string_view call, std::string_view band, ModeGroup group) const;
     std::uint32_t make(std::string_view call, std::string_view band, ModeGroup group);
     void remove(std::uint32_t slot);
+    void expireAt(std::int64_t utcSeconds);
     void unlink(std::uint32_t slot);
     void linkLast(std::uint32_t slot, bool skimmerList);
     List& listOf(bool skimmerList) { return skimmerList ? skimmerRows_ : otherRows_; }
