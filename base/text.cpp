@@ -103,7 +103,9 @@ std::string_view takeCommaField(std::string_view& rest)
     return field;
 }
 
-std::optional<std::int32_t> parseInt32(std::string_view s)
+namespace {
+
+template <class Int> std::optional<Int> parseDecimal(std::string_view s)
 {
     // from_chars takes a '-' but no '+': a leading '+' is skipped here. Either
     // sign must be followed by a digit.
@@ -113,13 +115,19 @@ std::optional<std::int32_t> parseInt32(std::string_view s)
     const std::size_t firstDigit = !plus && !s.empty() && s[0] == '-' ? 1 : 0;
     if (s.size() <= firstDigit || s[firstDigit] < '0' || s[firstDigit] > '9')
         return std::nullopt;
-    std::int32_t value = 0;
+    Int value = 0;
     const char* end = s.data() + s.size();
     const auto [ptr, ec] = std::from_chars(s.data(), end, value);
     if (ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
 }
+
+}  // namespace
+
+std::optional<std::int32_t> parseInt32(std::string_view s) { return parseDecimal<std::int32_t>(s); }
+
+std::optional<std::int64_t> parseInt64(std::string_view s) { return parseDecimal<std::int64_t>(s); }
 
 std::string quoted(std::string_view text)
 {

@@ -113,6 +113,8 @@ private:
 // Strict decimal conversion to a 32-bit signed integer: an optional sign and
 // digits only, within range. nullopt otherwise.
 std::optional<std::int32_t> parseInt32(std::string_view s);
+// The same to a 64-bit signed integer.
+std::optional<std::int64_t> parseInt64(std::string_view s);
 
 // The run time's message for a failed conversion: "abc" is an invalid integer.
 std::string invalidIntegerMessage(std::string_view s);

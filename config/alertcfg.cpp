@@ -19,7 +19,7 @@ struct SwitchKey {
 
 // A key hits when the line begins with it, letter case counting; a line may
 // hit several keys.
-constexpr std::array<SwitchKey, 16> kSwitchKeys{{
+constexpr std::array<SwitchKey, 19> kSwitchKeys{{
     {"sotacall=on", &AlertConfig::sotacall},
     {"gmacall=on", &AlertConfig::gmacall},
     {"aurora=on", &AlertConfig::aurora},
@@ -36,6 +36,9 @@ constexpr std::array<SwitchKey, 16> kSwitchKeys{{
     {"eme=on", &AlertConfig::eme},
     {"sat=on", &AlertConfig::sat},
     {"rda=on", &AlertConfig::rda},
+    {"needed=on", &AlertConfig::needed},
+    {"neededband=on", &AlertConfig::neededband},
+    {"neededmode=on", &AlertConfig::neededmode},
 }};
 
 std::string_view valueAfter(std::string_view line, std::string_view key)

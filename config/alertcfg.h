@@ -8,8 +8,8 @@
 
 namespace korvane {
 
-// kralert.cfg in memory: sixteen switches named after their keys, all off
-// unless a line turns them on, and four lists in file order.
+// kralert.cfg in memory: the switches named after their keys, all off unless
+// a line turns them on, and four lists in file order.
 struct AlertConfig {
     bool sotacall = false;
     bool gmacall = false;
@@ -27,6 +27,10 @@ struct AlertConfig {
     bool eme = false;
     bool sat = false;
     bool rda = false;
+    // Alerts for spots the user's logs mark NEW, NEW BAND and NEW MODE.
+    bool needed = false;
+    bool neededband = false;
+    bool neededmode = false;
 
     std::vector<std::string> watchedCalls;
     // Watched entities, "PREFIX,BAND,MODE" with the entity's primary prefix

@@ -77,6 +77,22 @@ const std::array<TextKey, 10> kAddressKeys{{
     {"ctyfile=", &MainSettings::ctyfile, std::string::npos, "country file = "},
 }};
 
+std::int64_t toInt64(std::string_view value)
+{
+    auto n = parseInt64(value);
+    if (!n)
+        throw BadInteger{invalidIntegerMessage(value)};
+    return *n;
+}
+
+// The radio's texts; the radio subsystem checks them when it takes them.
+const std::array<TextKey, 4> kRigKeys{{
+    {"rig=", &MainSettings::rig, std::string::npos, "rig = "},
+    {"rigstart=", &MainSettings::rigstart, std::string::npos, "rigstart = "},
+    {"rigdigital=", &MainSettings::rigdigital, std::string::npos, "rigdigital = "},
+    {"rigcw=", &MainSettings::rigcw, std::string::npos, "rigcw = "},
+}};
+
 std::string valueAfter(std::string_view line, std::string_view key) { return trimmed(line.substr(key.size())); }
 
 void log(SettingsResult& r, std::string text)
@@ -135,6 +151,28 @@ void applyLine(SettingsResult& r, std::string_view line)
     if (startsWith(line, "spotage=")) {
         s.spotage = toInt(valueAfter(line, "spotage="));
         log(r, "spotage = " + std::to_string(s.spotage));
+    }
+    if (startsWith(line, "adif=")) {
+        s.adifFiles.push_back(valueAfter(line, "adif="));
+        log(r, "adif = " + s.adifFiles.back());
+    }
+    if (startsWith(line, "notify=")) {
+        s.notify = lowerCased(valueAfter(line, "notify=")) == "on";
+        log(r, std::string("notify = ") + (s.notify ? "on" : "off"));
+    }
+    for (const auto& k : kRigKeys) {
+        if (startsWith(line, k.key)) {
+            s.*k.field = valueAfter(line, k.key);
+            log(r, std::string(k.logLabel) + s.*k.field);
+        }
+    }
+    if (startsWith(line, "rigoffset=")) {
+        s.rigoffset = toInt64(valueAfter(line, "rigoffset="));
+        log(r, "rigoffset = " + std::to_string(s.rigoffset));
+    }
+    if (startsWith(line, "rigsplit=")) {
+        s.rigsplit = lowerCased(valueAfter(line, "rigsplit=")) == "on";
+        log(r, std::string("rigsplit = ") + (s.rigsplit ? "on" : "off"));
     }
 }
 
@@ -198,6 +236,14 @@ SettingsResult readSettings(std::string_view text, MainSettings base)
     r.settings.reconnect = defaults.reconnect;
     r.settings.idle = defaults.idle;
     r.settings.spotage = defaults.spotage;
+    r.settings.adifFiles.clear();
+    r.settings.notify = defaults.notify;
+    r.settings.rig = defaults.rig;
+    r.settings.rigstart = defaults.rigstart;
+    r.settings.rigdigital = defaults.rigdigital;
+    r.settings.rigcw = defaults.rigcw;
+    r.settings.rigoffset = defaults.rigoffset;
+    r.settings.rigsplit = defaults.rigsplit;
     const auto lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         try {

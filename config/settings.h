@@ -50,6 +50,24 @@ struct MainSettings {
     bool reconnect = false;
     std::int32_t idle = 0;
 
+    // The user's logs (adif= lines, any number, in file order; paths
+    // relative to the working directory) and notify=on, which makes every
+    // Alerts line a desktop notification. Read afresh at every load too.
+    std::vector<std::string> adifFiles;
+    bool notify = false;
+    // The radio, off unless rig= is set: rig= the address of the
+    // radio-control daemon (HOST:PORT), rigstart= MODEL,DEVICE,BAUD of a
+    // daemon to start on 127.0.0.1 at that port, rigdigital= and rigcw= the
+    // radio's modes for digital and CW spots, rigoffset= hertz added to every
+    // tune, rigsplit=on sets the transmit frequency a spot asks for. Read
+    // afresh at every load, as the care keys are.
+    std::string rig;
+    std::string rigstart;
+    std::string rigdigital = "PKTUSB";
+    std::string rigcw = "CW";
+    std::int64_t rigoffset = 0;
+    bool rigsplit = false;
+
     // Minutes after its last spot a row of the spot board goes (spotage=);
     // read afresh at every load.
     std::int32_t spotage = 30;

@@ -35,6 +35,7 @@ struct Entity {
     std::string prefix;
     bool waeOnly = false;  // "*IT9": an entity of the WAE list only
     Place place;
+    std::uint16_t dxcc = 0;  // its DXCC number from cty.csv; 0: not known
 };
 
 // Hashes std::string keys and finds them by std::string_view.

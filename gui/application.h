@@ -8,11 +8,14 @@
 namespace korvane {
 
 class Client;
+class DBusNotifications;
 class DiskFiles;
 class QtAddressOpener;
 class QtErrorReport;
 class QtHttpClient;
 class QtSoundPlayer;
+class RigDaemon;
+class RigSocket;
 class TelnetConnection;
 class ThreadBackground;
 
@@ -34,6 +37,8 @@ public:
     Client& client() { return *client_; }
     TelnetConnection& cluster() { return *cluster_; }
     TelnetConnection& rbn() { return *rbn_; }
+    RigSocket& rig() { return *rig_; }
+    RigDaemon& rigDaemon() { return *rigDaemon_; }
     QtSoundPlayer& sound() { return *sound_; }
     QtHttpClient& http() { return *http_; }
     QtErrorReport& errors() { return *errors_; }
@@ -45,9 +50,13 @@ private:
     std::unique_ptr<TelnetConnection> cluster_;
     std::unique_ptr<TelnetConnection> rbn_;
     std::unique_ptr<QtAddressOpener> opener_;
+    // The radio: the daemon's connection and the child of rigstart=.
+    std::unique_ptr<RigSocket> rig_;
+    std::unique_ptr<RigDaemon> rigDaemon_;
     QtSoundPlayer* sound_ = nullptr;
     QtHttpClient* http_ = nullptr;
     QtErrorReport* errors_ = nullptr;
+    DBusNotifications* notifications_ = nullptr;
     std::unique_ptr<Client> client_;
     std::unique_ptr<ThreadBackground> background_;
 };

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
@@ -158,6 +159,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     wireConnections();
     wireLookups();
     wireCountryToolTips();
+    wireTuneMenus();
 
     mirrorTimer_ = new QTimer(this);
     mirrorTimer_->setSingleShot(true);
@@ -310,6 +312,12 @@ QWidget* MainWindow::setupServerBar()
             "font-weight: bold; border: 1px solid palette(dark); border-radius: 3px; padding: 2px 8px; }"));
         return b;
     };
+    rigLabel_ = new QLabel(bar);
+    rigLabel_->setObjectName(QStringLiteral("RigStatus"));
+    rigLabel_->setTextFormat(Qt::PlainText);
+    rigLabel_->hide();
+    row->addWidget(rigLabel_);
+
     muteAllButton_ = toggle("ToggleBox1", "Mute All");
     muteRbnButton_ = toggle("ToggleBox2", "Mute RBN");
     row->addWidget(muteAllButton_);
@@ -387,6 +395,23 @@ QWidget* MainWindow::makeBoardPage()
     connect(boardPage_, &SpotBoardPage::callInformationAsked, this, [this](const QString& call) {
         const std::string bytes = call.toStdString();
         handle([&] { client_->openCallInformation(bytes); });
+    });
+    // Tuning: a double click on any cell but the call, Enter on a row, and
+    // "Tune to …" in the row's menu while rig= is set. The row's mode goes
+    // in front of its comment: a web spot names its mode in a field of its
+    // own.
+    connect(boardPage_, &SpotBoardPage::tuneAsked, this,
+            [this](qint64 hz, const QString& mode, const QString& comment) {
+                const std::string words = (mode + QLatin1Char(' ') + comment).toStdString();
+                handle([&] { client_->tune(hz, words); });
+            });
+    boardPage_->setContextMenuHook([this](QMenu& menu, const BoardRow& row) {
+        std::string words = row.mode + " " + row.comment;
+        const std::string caption = client_->tuneCaption(row.hz, words);
+        if (caption.empty())
+            return;
+        connect(menu.addAction(qs(caption)), &QAction::triggered, this,
+                [this, hz = row.hz, words = std::move(words)] { handle([&] { client_->tune(hz, words); }); });
     });
     boardPage_->model().setCallToolTip([this](const BoardRow& row) {
         std::string text;
@@ -701,6 +726,10 @@ void MainWindow::mirrorWindow()
     if (wcyLine2Label_->text() != l2)
         wcyLine2Label_->setText(l2);
     wcyPanel_->setVisible(ctx.wcyShown);
+    const QString rig = qs(ctx.rigStatus);
+    if (rigLabel_->text() != rig)
+        rigLabel_->setText(rig);
+    rigLabel_->setVisible(!rig.isEmpty());
 
     if (shownHosts_ != ctx.hosts) {
         shownHosts_ = ctx.hosts;
@@ -718,8 +747,9 @@ void MainWindow::mirrorWindow()
 
 void MainWindow::wireLookups()
 {
+    // The views that hold spots tune the radio on a frequency (with rig=).
     for (const ViewSpec& spec : viewCatalogue())
-        if (spec.doubleClick)
+        if (spec.doubleClick || lookups::frequencyUnitOf(spec.id))
             connect(panes_[static_cast<std::size_t>(spec.id)], &SpotPane::lineDoubleClicked, this,
                     [this, id = spec.id](int line, int column, const QString& text) {
                         onLineDoubleClicked(id, line, column, text);
@@ -752,11 +782,35 @@ void MainWindow::wireCountryToolTips()
     };
     for (const ViewSpec& spec : viewCatalogue())
         if (carriesCalls(spec))
-            panes_[static_cast<std::size_t>(spec.id)]->setWordToolTip([this](const QString& word, const QString& line) {
-                std::string text;
-                handle([&] { text = client_->countryToolTip(word.toStdString(), line.toStdString()); });
-                return QString::fromStdString(text);
+            panes_[static_cast<std::size_t>(spec.id)]->setWordToolTip(
+                [this, id = spec.id](const QString& word, const QString& line) {
+                    std::string text;
+                    handle([&] { text = client_->countryToolTip(word.toStdString(), line.toStdString(), id); });
+                    return QString::fromStdString(text);
+                });
+}
+
+void MainWindow::wireTuneMenus()
+{
+    for (const ViewSpec& spec : viewCatalogue()) {
+        if (!lookups::frequencyUnitOf(spec.id))
+            continue;
+        // The pane counts columns in UTF-16 units from 0, the core in
+        // characters from 1.
+        auto offer = [this, id = spec.id](const QString& text, int column) {
+            const std::string bytes = text.toStdString();
+            return client_->tuneOffer(id, bytes, lookups::columnAt(bytes, column));
+        };
+        panes_[static_cast<std::size_t>(spec.id)]->setLineMenuEntry(
+            [offer](const QString& text, int column) {
+                const auto o = offer(text, column);
+                return o ? qs(o->caption) : QString();
+            },
+            [this, offer](const QString& text, int column) {
+                if (const auto o = offer(text, column))
+                    handle([&] { client_->tune(o->hz, o->comment); });
             });
+    }
 }
 
 }  // namespace korvane

@@ -101,6 +101,8 @@ private:
     void onLineDoubleClicked(ViewId id, int line, int column, const QString& text);
     // The country of the call under the pointer in the spot views.
     void wireCountryToolTips();
+    // "Tune to …" in the context menu of the views that hold spots.
+    void wireTuneMenus();
 
     QString workDir_;
     QStringList documentationFiles_;
@@ -116,6 +118,7 @@ private:
     QWidget* wcyPanel_ = nullptr;
     QLabel* wcyLine1Label_ = nullptr;
     QLabel* wcyLine2Label_ = nullptr;
+    QLabel* rigLabel_ = nullptr;  // the radio's frequency and mode, shown while rig= is set
     QPushButton* muteAllButton_ = nullptr;
     QPushButton* muteRbnButton_ = nullptr;
     CommandLine* commandLine_ = nullptr;

@@ -955,6 +955,22 @@ void SpotPane::contextMenuEvent(QContextMenuEvent* event)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (lineMenuCaption_ && lines_ > 0) {
+        // The line as it is now: it may be trimmed away while the menu is open.
+        const int line = lineAt(event->pos());
+        const QString text = lineText(line);
+        const int column = characterAt(text, event->pos().x());
+        const QString caption = lineMenuCaption_(text, column);
+        if (!caption.isEmpty()) {
+            QAction* entry = menu->addAction(caption);
+            entry->setObjectName(QStringLiteral("line-entry"));
+            connect(entry, &QAction::triggered, this, [this, text, column] {
+                if (lineMenuChosen_)
+                    lineMenuChosen_(text, column);
+            });
+            menu->addSeparator();
+        }
+    }
     QAction* copyAction = menu->addAction(tr("&Copy"));
     copyAction->setShortcut(QKeySequence::Copy);
     connect(copyAction, &QAction::triggered, this, [this] { copy(); });
@@ -972,6 +988,12 @@ void SpotPane::contextMenuEvent(QContextMenuEvent* event)
 void SpotPane::setWordToolTip(std::function<QString(const QString& word, const QString& line)> source)
 {
     wordToolTip_ = std::move(source);
+}
+
+void SpotPane::setLineMenuEntry(LineMenuHandler caption, std::function<void(const QString& text, int column)> chosen)
+{
+    lineMenuCaption_ = std::move(caption);
+    lineMenuChosen_ = std::move(chosen);
 }
 
 }  // namespace korvane

@@ -107,6 +107,13 @@ public:
     // double click there selects): source gives its text, empty for none.
     void setWordToolTip(std::function<QString(const QString& word, const QString& line)> source);
 
+    // An entry at the top of the context menu for the screen line under the
+    // pointer: caption gives its text from the line's text and the column
+    // under the pointer (empty: no entry), chosen is called with the same
+    // two when the user picks it.
+    using LineMenuHandler = std::function<QString(const QString& text, int column)>;
+    void setLineMenuEntry(LineMenuHandler caption, std::function<void(const QString& text, int column)> chosen);
+
     // A font of the family whose characters are all one width, since spot
     // lines are read by their columns; a fixed-width system font when the
     // family's is not.
@@ -211,6 +218,8 @@ private:
     int ascent_ = 0;
     int charWidth_ = 1;
     std::function<QString(const QString&, const QString&)> wordToolTip_;
+    LineMenuHandler lineMenuCaption_;
+    std::function<void(const QString&, int)> lineMenuChosen_;
 };
 
 }  // namespace korvane

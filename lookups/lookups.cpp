@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "config/settings.h"
+#include "spots/bands.h"
 #include "window/views.h"
 
 namespace korvane::lookups {
@@ -237,8 +238,106 @@ LookupAction clickSotaWatchView(const ClickedLine& click, const LookupSettings& 
     return a;
 }
 
+std::optional<FrequencyUnit> frequencyUnitOf(ViewId view)
+{
+    switch (view) {
+    case ViewId::MemoSOTAwatch:
+    case ViewId::MemoGMAwatch:
+        return FrequencyUnit::MHz;
+    case ViewId::MemoProto:
+    case ViewId::MemoWWV:
+    case ViewId::MemoWCY:
+    case ViewId::MemoALL:
+        return std::nullopt;
+    default:
+        return FrequencyUnit::KHz;
+    }
+}
+
+std::optional<std::int64_t> spotFrequencyOf(std::string_view word, FrequencyUnit unit)
+{
+    // A point between digits: "14025.0", "7.032".
+    const std::size_t point = word.find_first_of(".,");
+    if (point == std::string_view::npos || point == 0 || point + 1 >= word.size())
+        return std::nullopt;
+    auto inBand = [word](FrequencyUnit u) -> std::optional<std::int64_t> {
+        const std::optional<std::int64_t> hz = parseFrequencyHz(word, u);
+        if (hz && tuningBandOf(*hz))
+            return hz;
+        return std::nullopt;
+    };
+    if (const auto hz = inBand(unit))
+        return hz;
+    // The web feeds write some frequencies in kHz ("7032.0").
+    if (unit == FrequencyUnit::MHz)
+        return inBand(FrequencyUnit::KHz);
+    return std::nullopt;
+}
+
+namespace {
+
+// The frequency word of characters [first, last) of the clicked line, with
+// the spot's comment: the rest of the line after it, in kHz views without the
+// word after the frequency, the spotted call (whose "/AM" or "UP0L" is no
+// mode or split); in the web feeds' lines the mode follows the frequency.
+std::optional<TuneAsk> askFor(const ClickedLine& click, const std::vector<Char>& chars, const Span& w,
+                              FrequencyUnit unit)
+{
+    const std::optional<std::int64_t> hz = spotFrequencyOf(slice(click.text, chars, w.first, w.last), unit);
+    if (!hz)
+        return std::nullopt;
+    std::size_t from = w.last;
+    if (unit == FrequencyUnit::KHz) {
+        while (from < chars.size() && isSeparator(chars[from].cp))
+            ++from;
+        while (from < chars.size() && !isSeparator(chars[from].cp))
+            ++from;
+    }
+    return TuneAsk{*hz, std::string(trimmedView(slice(click.text, chars, from, chars.size())))};
+}
+
+}  // namespace
+
+std::optional<TuneAsk> frequencyClicked(ViewId view, const ClickedLine& click)
+{
+    const std::optional<FrequencyUnit> unit = frequencyUnitOf(view);
+    if (!unit)
+        return std::nullopt;
+    const auto chars = charactersOf(click.text);
+    const auto w = wordAt(chars, click.column);
+    if (!w)
+        return std::nullopt;
+    return askFor(click, chars, *w, *unit);
+}
+
+std::optional<TuneAsk> lineFrequency(ViewId view, const ClickedLine& click)
+{
+    if (auto ask = frequencyClicked(view, click))
+        return ask;
+    const std::optional<FrequencyUnit> unit = frequencyUnitOf(view);
+    if (!unit)
+        return std::nullopt;
+    const auto chars = charactersOf(click.text);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (isSeparator(chars[i].cp))
+            continue;
+        const Span w = *wordAt(chars, static_cast<int>(i) + 1);
+        if (auto ask = askFor(click, chars, w, *unit))
+            return ask;
+        i = w.last;
+    }
+    return std::nullopt;
+}
+
 std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, const LookupSettings& s, Connections up)
 {
+    if (s.tuning)
+        if (std::optional<TuneAsk> ask = frequencyClicked(view, click)) {
+            LookupAction a;
+            a.selection = selectedWord(click).selection;
+            a.tune = std::move(ask);
+            return a;
+        }
     switch (lookupKindOf(view)) {
     case LookupKind::CallInfo:
         return clickCallView(click, s);
@@ -440,7 +539,15 @@ std::ostream& operator<<(std::ostream& os, const LookupAction& a)
     os << ", notices [";
     for (std::size_t i = 0; i < a.notices.size(); ++i)
         os << (i ? ", " : "") << viewSpec(a.notices[i].view).name << ": " << quoted(a.notices[i].text);
-    return os << "]}";
+    os << "]";
+    if (a.tune)
+        os << ", tune " << *a.tune;
+    return os << "}";
+}
+
+std::ostream& operator<<(std::ostream& os, const TuneAsk& t)
+{
+    return os << "{" << t.hz << " Hz, " << quoted(t.comment) << "}";
 }
 
 }  // namespace korvane::lookups

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "spots/frequency.h"
 #include "window/catalogue.h"
 
 // Double-click lookups and the SOTA map page: the word under the pointer,
@@ -33,6 +34,9 @@ struct LookupSettings {
     std::string sotainfourl;  // SOTA information page
     std::string gmainfourl;   // GMA information page
     std::string sotamapurl;   // SOTA map page
+    // Whether the radio is set (rig=): a double click on a spot's frequency
+    // then tunes it instead of looking anything up.
+    bool tuning = false;
 };
 
 LookupSettings lookupSettingsFrom(const MainSettings& s);
@@ -78,16 +82,26 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
+// A spot's frequency to tune the radio to: in Hz, with the spot's comment
+// (the text after it on its line, in kHz views after the spotted call), whose
+// mode and split words count.
+struct TuneAsk {
+    std::int64_t hz = 0;
+    std::string comment;
+    bool operator==(const TuneAsk&) const = default;
+};
+
 // What a double click or a menu choice does, to be carried out in this
 // order: show the selection (when there is one), open the addresses, send
 // each command (complete with its CR LF) to its connection, append the
-// notices.
+// notices, tune the radio.
 struct LookupAction {
     std::optional<Selection> selection;
     std::vector<std::string> open;
     std::vector<std::string> toCluster;
     std::vector<std::string> toRbn;
     std::vector<Notice> notices;
+    std::optional<TuneAsk> tune;
     bool operator==(const LookupAction&) const = default;
 };
 
@@ -128,8 +142,29 @@ LookupAction clickGmaView(const ClickedLine& click, const LookupSettings& s);
 LookupAction clickSotaWatchView(const ClickedLine& click, const LookupSettings& s, Connections up);
 
 // A double click in any view; nullopt for a view without an action (its
-// selection is left as the pane made it).
+// selection is left as the pane made it). With tuning set, a double click
+// on a spot's frequency (frequencyClicked) selects it and tunes, in every
+// view whose lines hold spots; any other word acts as without the radio.
 std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, const LookupSettings& s, Connections up);
+
+// The unit a view's spot lines write frequencies in: MHz in SOTAwatch and
+// GMAwatch, kHz in the other views that hold spots (DX, the band, award and
+// mode views, Alerts, the RBN views, Infos); nullopt for Proto, the
+// bulletins and the announcements.
+std::optional<FrequencyUnit> frequencyUnitOf(ViewId view);
+
+// A word as a spot's frequency, in Hz: digits with a decimal point, read in
+// unit (in MHz, a value that names no band is read as kHz too), that a band
+// holds (tuningBandOf). Whole numbers are times, reports and counts, never
+// frequencies.
+std::optional<std::int64_t> spotFrequencyOf(std::string_view word, FrequencyUnit unit);
+
+// The frequency word under the pointer in a view that holds spots, with the
+// spot's comment; nullopt when the word is none.
+std::optional<TuneAsk> frequencyClicked(ViewId view, const ClickedLine& click);
+// The frequency of the clicked line, for its context menu: the word under
+// the pointer when it is one, else the first frequency word of the line.
+std::optional<TuneAsk> lineFrequency(ViewId view, const ClickedLine& click);
 
 // A double click on screen line `line` of a view that holds these texts (as
 // SpotView keeps them), at `column` of that line.
@@ -189,6 +224,7 @@ int utf16Index(std::string_view line, int column);
 
 std::ostream& operator<<(std::ostream& os, const Selection& s);
 std::ostream& operator<<(std::ostream& os, const LookupAction& a);
+std::ostream& operator<<(std::ostream& os, const TuneAsk& t);
 
 }  // namespace lookups
 }  // namespace korvane

@@ -161,6 +161,8 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
 
 Replay::Replay(Files& files) : client(Ports{cluster, rbn, sound, http, opener, errors, files}, &clock, &wallClock)
 {
+    client.setRigPorts(rig, nullptr);
+    client.rig().setRequestListener([this](const TuneRequest& r) { tuned.push_back(r); });
     http.route = [this](const std::string& url) -> std::string {
         if (url == client.webFeeds().address(Feed::Sota))
             return kSotaAnswers;
@@ -390,8 +392,16 @@ std::string replayJson(const Replay& replay)
     doc["sent"] = {{"cluster", textArray(replay.cluster.sent)}, {"rbn", textArray(replay.rbn.sent)}};
     doc["opened"] = textArray(replay.opener.opened);
     doc["errors"] = textArray(replay.errors.messages);
+    // Only with the radio set: without it nothing tunes.
+    if (replay.client.rig().enabled()) {
+        ReplayJson tuned = ReplayJson::array();
+        for (const TuneRequest& t : replay.tuned)
+            tuned.push_back(
+                {{"hz", t.hz}, {"mode", jsonText(t.mode)}, {"split", t.split ? ReplayJson(*t.split) : ReplayJson()}});
+        doc["tuned"] = std::move(tuned);
+    }
     doc["board"] = boardRows(replay.client.board());
-    return layoutReplayJson(doc, {"pages", "views", "sounds", "board"});
+    return layoutReplayJson(doc, {"pages", "views", "sounds", "tuned", "board"});
 }
 
 }  // namespace korvane

@@ -70,6 +70,10 @@ struct Replay {
     ManualClock clock;
     ManualWallClock wallClock;
     Client client;
+    // The radio's connection (it never comes up) and every tune asked of the
+    // radio, in order.
+    RecordingConnection rig;
+    std::vector<TuneRequest> tuned;
 };
 
 // Cuts a recording into reads: chunkBytes bytes each, or one line each

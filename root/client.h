@@ -17,11 +17,15 @@
 #include "config/pattern.h"
 #include "config/settings.h"
 #include "feeds/webfeeds.h"
+#include "log/neededalerts.h"
 #include "lookups/lookups.h"
+#include "notify/alertnotifier.h"
 #include "rbn/connection.h"
 #include "rbn/receive.h"
 #include "refs/refs.h"
+#include "rig/rigcontrol.h"
 #include "root/countrycare.h"
+#include "root/logcare.h"
 #include "root/startup.h"
 #include "spots/spotevent.h"
 #include "telnet/connectioncare.h"
@@ -124,12 +128,72 @@ public:
     // prefix, continent, zones, bearing and distance from myloc, local time
     // there); empty for any other word. line is the screen line the word is
     // on: a spot line's locator of the call goes before the entity's position.
-    std::string countryToolTip(std::string_view word, std::string_view line = {});
-    // The country file (see CountryCare); the shell sets the background it
-    // is read on once.
+    // With rig= set, a spot's frequency in view gets what a double click
+    // tunes to and the transmit frequency the line asks for.
+    std::string countryToolTip(std::string_view word, std::string_view line = {},
+                               std::optional<ViewId> view = std::nullopt);
+
+    // The radio (rig=). The shell sets its ports once, before the start-up:
+    // the connection to the radio-control daemon, whose events come back
+    // through the onRig… calls, and the child process of rigstart= (none:
+    // nothing is started). Without rig= nothing connects.
+    void setRigPorts(Connection& connection, DaemonProcess* daemon);
+    void onRigConnected();
+    void onRigText(std::string_view received);
+    // The connection closed, or a connect failed; reason for the user.
+    void onRigClosed(std::string_view reason);
+    // The child of rigstart= ended: what became of it ("rigctld ended …").
+    void onRigDaemonEnded(std::string_view what);
+    // Tunes the radio to a spot, for every spot display: its frequency in Hz
+    // and its comment (mode and split words). False when nothing was asked
+    // of the radio (rig= not set, or a frequency in no band).
+    bool tune(std::int64_t hz, std::string_view comment);
+    // The context menu's entry for a line of a view ("Tune to 14025.0 kHz
+    // CW"), and what choosing it tunes (tune(hz, comment)); nullopt without
+    // rig= or when the line holds no frequency. column (from 1, in
+    // characters) is where the pointer is: a frequency there counts first.
+    struct TuneOffer {
+        std::string caption;
+        std::int64_t hz = 0;
+        std::string comment;
+    };
+    std::optional<TuneOffer> tuneOffer(ViewId view, std::string_view line, int column = 0);
+    // The same caption for a spot's frequency (Hz) and comment, for a spot
+    // display with its own menu; empty without rig= or when the frequency
+    // lies in no band.
+    std::string tuneCaption(std::int64_t hz, std::string_view comment) const;
+    RigControl& rig() { return rig_; }
+    const RigControl& rig() const { return rig_; }
+    // The country file (see CountryCare) and the user's logs (see LogCare);
+    // the shell sets the background both are read on once.
     void refreshCountryFile() { country_.refresh(); }
     const CountryFile& countryFile() const { return country_.file(); }
-    void setBackground(Background* background) { country_.setBackground(background); }
+    void setBackground(Background* background)
+    {
+        country_.setBackground(background);
+        logs_.setBackground(background);
+    }
+
+    // The mark the logs give a spot of call on a band label (one of
+    // kBandLabels; empty: in no band) in a mode group: "NEW", "NEW BAND",
+    // "NEW MODE", "WORKED", with " UNCONFIRMED" after it or alone; empty for
+    // none and while no log is read. For the spot board's status column.
+    std::string logMark(std::string_view call, std::string_view bandLabel, ModeGroup group) const
+    {
+        return logs_.markText(call, bandLabel, group);
+    }
+    // Called (inside the entry path) whenever the marks may have changed:
+    // after every read of the logs, and after a new country file while a log
+    // is in hand.
+    // (The spot board's statuses are asked again first.)
+    void setOnLogRead(std::function<void()> read) { onLogRead_ = std::move(read); }
+    // Looks at the logs now: read what changed.
+    void refreshLogs();
+
+    // The desktop's notifications (notify=on in korvane.cfg); the shell sets
+    // them once. notificationsFailed tells the first failure in the DX view.
+    void setNotifications(DesktopNotifications* notifications) { notifier_.setOutput(notifications); }
+    void notificationsFailed(const std::string& reason);
 
     // The server bar and the page controls.
     void hostSelected(int index);
@@ -221,14 +285,31 @@ private:
     std::vector<PatternRule> rules_;
     AlertConfig alertConfig_;
     CountryCare country_;
+    LogCare logs_;
     SpotSinks spots_;
+    AlertNotifier notifier_;
+    bool notificationsFailed_ = false;
     SpotBoard board_;
+    std::function<void()> onLogRead_;
 
-    // Carries out a lookup: the addresses, the commands, the notices.
+    // Carries out a lookup: the addresses, the commands, the notices, the tune.
     void carryOut(const lookups::LookupAction& action);
+    lookups::LookupSettings lookupSettings() const;
+    std::string rigToolTip(ViewId view, std::string_view word, std::string_view line) const;
+
+    // The radio's connection until the shell gives it one: never connects.
+    class NoConnection : public Connection {
+    public:
+        void connectTo(const std::string&, int) override {}
+        void disconnect() override {}
+        bool isConnected() const override { return false; }
+        void send(std::string_view) override {}
+    };
+    NoConnection noRig_;
 
     // Subsystems, in the order they depend on each other.
     Alerter alerter_;
+    NeededAlerts needed_;
     References references_;
     ClusterRouter clusterRouter_;
     ClusterReceiver clusterReceiver_;
@@ -236,6 +317,7 @@ private:
     WebFeeds webFeeds_;
     Link cluster_;
     Link rbn_;
+    RigControl rig_;
     StartUp startUp_;
 };
 

@@ -22,7 +22,7 @@ void CountryCare::refresh()
     // far longer: off the event loop, so the window never waits for it.
     loading_ = true;
     background_->run([this, &files = files_, due = std::move(*due)]() -> std::function<void()> {
-        auto result = std::make_shared<CountryFile::Loaded>(CountryFile::Loaded{due, std::nullopt});
+        auto result = std::make_shared<CountryFile::Loaded>(CountryFile::Loaded{due, std::nullopt, {}});
         try {
             *result = CountryFile::load(files, due);
         } catch (const std::exception&) {
@@ -41,6 +41,8 @@ void CountryCare::loaded(CountryFile::Loaded loaded)
 {
     for (std::string& notice : file_.install(std::move(loaded)))
         views_.appendUncapped(ViewId::MemoDX, std::move(notice));
+    if (changed_)
+        changed_();
 }
 
 std::string_view CountryCare::entityOf(std::string_view call) const
@@ -48,6 +50,15 @@ std::string_view CountryCare::entityOf(std::string_view call) const
     const CountryLookup& lookup = file_.lookup();
     const auto place = lookup.find(call);
     return place ? std::string_view(lookup.entity(*place).prefix) : std::string_view();
+}
+
+std::optional<std::uint16_t> CountryCare::dxccOf(std::string_view call) const
+{
+    const CountryLookup& lookup = file_.lookup();
+    const auto place = lookup.find(call);
+    if (!place || lookup.entity(*place).dxcc == 0)
+        return std::nullopt;
+    return lookup.entity(*place).dxcc;
 }
 
 std::string CountryCare::toolTip(std::string_view word, std::string_view line, std::string_view myloc,

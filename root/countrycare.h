@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,16 @@ public:
     // Reads the file again if it changed (or at first).
     void refresh();
     const CountryFile& file() const { return file_; }
+    // Whether a read is under way in the background.
+    bool loading() const { return loading_; }
+    // Called (inside the entry path) after each read of the file was taken in.
+    void setOnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
     // The primary prefix of the entity of a call ("" when none is known).
     std::string_view entityOf(std::string_view call) const;
+    // The DXCC number of the entity of a call; none when no entity or no
+    // number is known.
+    std::optional<std::uint16_t> dxccOf(std::string_view call) const;
     // The tooltip of a word of a spot view on the screen line line: see
     // countryToolTip.
     std::string toolTip(std::string_view word, std::string_view line, std::string_view myloc, std::int64_t utcSeconds);
@@ -50,6 +58,7 @@ private:
     Enter enter_;
     Background* background_ = nullptr;
     bool loading_ = false;  // a read is under way in the background
+    std::function<void()> changed_;
 };
 
 }  // namespace korvane

@@ -36,7 +36,41 @@ constexpr bool labelsAgree()
 }
 static_assert(labelsAgree(), "the band table and kBandLabels name different bands");
 
+// The amateur bands above 450 MHz, in MHz, both bounds included; the
+// regions' allocations joined.
+struct MicrowaveBand {
+    std::int32_t fromMHz;
+    std::int32_t toMHz;
+};
+constexpr std::array<MicrowaveBand, 12> kMicrowaveBands{{
+    {902, 928},
+    {1240, 1300},
+    {2300, 2450},
+    {3300, 3500},
+    {5650, 5925},
+    {10000, 10500},
+    {24000, 24250},
+    {47000, 47200},
+    {76000, 81000},
+    {122250, 123000},
+    {134000, 141000},
+    {241000, 250000},
+}};
+
 }  // namespace
+
+const BandRow* tuningBandOf(std::int64_t hz)
+{
+    if (hz <= 0 || hz > 250'000'000'000)
+        return nullptr;
+    const BandRow* row = bandOf(static_cast<std::int32_t>(hz / 1000));
+    if (!row || row->below != kNoUpperBound)
+        return row;
+    for (const MicrowaveBand& b : kMicrowaveBands)
+        if (hz >= std::int64_t{b.fromMHz} * 1'000'000 && hz <= std::int64_t{b.toMHz} * 1'000'000)
+            return row;
+    return nullptr;
+}
 
 const std::array<BandRow, 16>& bandTable() { return kBands; }
 

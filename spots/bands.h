@@ -30,4 +30,10 @@ const std::array<BandRow, 16>& bandTable();
 // The band of a frequency in kHz, or nullptr outside every band.
 const BandRow* bandOf(std::int32_t kHz);
 
+// The band of a frequency in Hz that the radio can be tuned to: its row of
+// the table, where above 450 MHz only the amateur bands count (902 MHz to
+// 250 GHz), so that a number such as a signal report read as MHz (599) names
+// no band. nullptr outside them.
+const BandRow* tuningBandOf(std::int64_t hz);
+
 }  // namespace korvane

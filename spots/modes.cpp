@@ -126,4 +126,15 @@ std::optional<ModeGroup> logModeGroup(std::string_view mode)
     return kDigital;
 }
 
+std::optional<ModeGroup> logModeGroup(std::string_view mode, std::string_view submode)
+{
+    if (auto w = modeWordOf(trimmedView(mode)))
+        return w->group;
+    if (auto w = modeWordOf(trimmedView(submode)))
+        return w->group;
+    if (auto g = logModeGroup(mode))
+        return g;
+    return logModeGroup(submode);
+}
+
 }  // namespace korvane

@@ -44,5 +44,11 @@ ModeGroup spotModeGroup(std::string_view comment, std::int32_t kHz);
 // FM, DIGITALVOICE, FT8, MFSK, …): the words above, and every other
 // non-empty mode is digital. nullopt for an empty text.
 std::optional<ModeGroup> logModeGroup(std::string_view mode);
+// The group of a QSO by its MODE and SUBMODE: the MODE when it is a word
+// above, else the SUBMODE when it is one, else digital when either is
+// written; nullopt when both are empty. ADIF's modes decide the group by
+// themselves (SSB with USB, MFSK with FT4); the SUBMODE serves logs that
+// leave MODE empty or write a word of their own in it.
+std::optional<ModeGroup> logModeGroup(std::string_view mode, std::string_view submode);
 
 }  // namespace korvane

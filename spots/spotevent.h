@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "spots/modes.h"
+
 // One spot as every source hands it on once it has been routed: the cluster,
 // the RBN and the two web feeds. Whoever wants every spot (the spot board,
 // the log's marks) listens at a SpotSink. The texts live only for the call
@@ -42,6 +44,13 @@ struct SpotEvent {
     std::optional<int> snrDb;    // RBN: the signal-to-noise ratio
     std::optional<int> wpm;      // RBN: the speed of a CW spot
 };
+
+// The band label of a spot (one of kBandLabels), empty when its frequency
+// lies in no band.
+std::string_view bandLabelOf(const SpotEvent& spot);
+// The mode group of a spot: the mode a web feed names, else the mode word of
+// its comment, else its band-plan segment.
+ModeGroup modeGroupOf(const SpotEvent& spot);
 
 class SpotSink {
 public:

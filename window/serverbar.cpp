@@ -24,10 +24,12 @@ ServerBar::Changes ServerBar::takeChanges()
     Changes c;
     c.window = all || windowCaption != shown_.windowCaption || hostsFocused != shown_.hostsFocused;
     c.controls = all || dxc != shown_.dxc || rbn != shown_.rbn;
-    c.labels = all || wcyLine1 != shown_.wcyLine1 || wcyLine2 != shown_.wcyLine2 || wcyShown != shown_.wcyShown;
+    c.labels = all || wcyLine1 != shown_.wcyLine1 || wcyLine2 != shown_.wcyLine2 || wcyShown != shown_.wcyShown ||
+               rigStatus != shown_.rigStatus;
     c.hosts = all || hosts != shown_.hosts || hostIndex != shown_.hostIndex;
     if (c.any())
-        shown_ = Shown{hosts, hostIndex, wcyLine1, wcyLine2, wcyShown, dxc, rbn, windowCaption, hostsFocused};
+        shown_ =
+            Shown{hosts, hostIndex, wcyLine1, wcyLine2, wcyShown, dxc, rbn, windowCaption, hostsFocused, rigStatus};
     return c;
 }
 

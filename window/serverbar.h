@@ -23,6 +23,9 @@ public:
     ConnectionControls rbn;  // "Connect RBN", "Disconnect RBN", BitBtn2
     std::string windowCaption;
     bool hostsFocused = false;
+    // The radio's frequency and mode ("rig: 14025.0 kHz CW") or
+    // "rig: not connected"; empty (not shown) while rig= is not set.
+    std::string rigStatus;
 
     // Whether a host of the list is selected.
     bool hostSelected() const { return hostIndex >= 0 && static_cast<std::size_t>(hostIndex) < hosts.size(); }
@@ -36,7 +39,7 @@ public:
     struct Changes {
         bool window = false;    // caption or focus
         bool controls = false;  // either connection's controls
-        bool labels = false;    // Label1, Label2, Panel1
+        bool labels = false;    // Label1, Label2, Panel1, the rig label
         bool hosts = false;     // the list or its selection
         bool any() const { return window || controls || labels || hosts; }
     };
@@ -53,6 +56,7 @@ private:
         ConnectionControls rbn;
         std::string windowCaption;
         bool hostsFocused = false;
+        std::string rigStatus;
     };
     Shown shown_;
     bool taken_ = false;

@@ -51,6 +51,23 @@ TEST_P(ParseInt32, AcceptsASignAndDigitsInRangeOnly) { EXPECT_EQ(parseInt32(GetP
 INSTANTIATE_TEST_SUITE_P(Text, ParseInt32, testing::ValuesIn(kIntCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The 64-bit form takes what the 32-bit one takes, and further.
+TEST(ParseInt64, ReadsThe32BitCasesAndBeyondTheirRange)
+{
+    for (const IntCase& c : kIntCases) {
+        SCOPED_TRACE(c.name);
+        if (c.value) {
+            EXPECT_EQ(parseInt64(c.text), std::optional<std::int64_t>(*c.value));
+        }
+    }
+    EXPECT_EQ(parseInt64("2147483648"), 2147483648);
+    EXPECT_EQ(parseInt64("-10368000000"), -10368000000);
+    EXPECT_EQ(parseInt64("+9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(parseInt64("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(parseInt64("12a"), std::nullopt);
+    EXPECT_EQ(parseInt64("-"), std::nullopt);
+}
+
 TEST(TakeCommaField, TakesTheTextBeforeTheNextCommaAndItsComma)
 {
     std::string_view rest = "a,,b c,d";

@@ -16,7 +16,7 @@ struct SwitchName {
     bool AlertConfig::*on;
 };
 
-const std::array<SwitchName, 16> kSwitches{{
+const std::array<SwitchName, 19> kSwitches{{
     {"sotacall", &AlertConfig::sotacall},
     {"gmacall", &AlertConfig::gmacall},
     {"aurora", &AlertConfig::aurora},
@@ -33,6 +33,9 @@ const std::array<SwitchName, 16> kSwitches{{
     {"eme", &AlertConfig::eme},
     {"sat", &AlertConfig::sat},
     {"rda", &AlertConfig::rda},
+    {"needed", &AlertConfig::needed},
+    {"neededband", &AlertConfig::neededband},
+    {"neededmode", &AlertConfig::neededmode},
 }};
 
 // The names of the switches that are on.
@@ -101,6 +104,11 @@ const SwitchCase kSwitchCases[] = {
     {"eme", "eme=on", {"eme"}, {}, {}},
     {"sat", "sat=on", {"sat"}, {}, {}},
     {"rda", "rda=on", {"rda"}, {}, {}},
+    // The three keys of the log's marks: none is a prefix of another.
+    {"needed", "needed=on", {"needed"}, {}, {}},
+    {"neededband", "neededband=on", {"neededband"}, {}, {}},
+    {"neededmode", "neededmode=on", {"neededmode"}, {}, {}},
+    {"NeededOff", "needed=off", {}, {}, {}},
     {"TrailingBlanks", "dx=on   ", {"dx"}, {}, {}},
     {"PrefixWithMoreLetters", "sota=onward", {"sota"}, {"ONWARD"}, {}},
     {"Capitals", "IOTA=on", {}, {}, {}},

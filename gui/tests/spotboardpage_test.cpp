@@ -11,6 +11,7 @@
 
 #include "board/qt/boardtablemodel.h"
 #include "gui/spotboardpage.h"
+#include "rig/qt/tests/rigsupport.h"
 #include "spots/frequency.h"
 #include "windowfixture.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kSpot = "DX de OH0M:      14025.0  EA8ZZ        CQ up 2                        2259Z\r\n";
 
 struct Page {
-    Page() : dir("maxlines=500\n"), w(dir) {}
+    explicit Page(const std::string& settings = "maxlines=500\n") : dir(settings), w(dir) {}
     void spot(const char* line = kSpot) { w.client().onText(LinkId::Cluster, line); }
     void show()
     {
@@ -129,6 +130,58 @@ TEST(BoardPage, TheContextMenuHoldsTheCallsPageTheHooksEntriesAndCopy)
     EXPECT_EQ(cells[static_cast<int>(BoardColumn::Call)], "EA8ZZ");
     EXPECT_EQ(cells[static_cast<int>(BoardColumn::Spotter)], "OH0M");
     menu->close();
+}
+
+// The captions of the row's context menu, choosing the one named `choose`.
+QStringList boardMenu(Page& p, const QString& choose = {})
+{
+    emit p.page()->table()->customContextMenuRequested(p.centreOf(BoardColumn::Comment));
+    QStringList captions;
+    for (QMenu* menu : p.page()->table()->findChildren<QMenu*>(QStringLiteral("BoardMenu"))) {
+        if (!menu->isVisible())
+            continue;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            captions << a->text();
+            if (a->text() == choose)
+                a->trigger();
+        }
+        menu->close();
+    }
+    return captions;
+}
+
+// Without rig= the menu offers no tuning; with it, the menu, a double click
+// on the frequency and Enter tune the radio to the row (a web spot's mode,
+// named in a field of its own, counts).
+TEST(BoardPage, TheRowsTuneTheRadioWhileRigIsSet)
+{
+    {
+        Page p;
+        ASSERT_TRUE(p.w.started);
+        p.spot();
+        p.show();
+        EXPECT_EQ(boardMenu(p), (QStringList{"Call information", "Copy"}));
+    }
+    test::FakeDaemonServer server;
+    Page p("maxlines=500\nrig=127.0.0.1:" + std::to_string(server.port()) + "\n");
+    ASSERT_TRUE(p.w.started);
+    p.spot();
+    p.show();
+    ASSERT_EQ(p.page()->model().rowCount(), 1);
+    EXPECT_EQ(boardMenu(p, QStringLiteral("Tune to 14025.0 kHz CW")),
+              (QStringList{"Call information", "Tune to 14025.0 kHz CW", "Copy"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.daemon.freq == 14'025'000; }, 5000)) << server.daemon.freq;
+
+    p.spot("DX de OH0M:       7005.0  D43MHF       CQ                             2259Z\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.page()->model().rowCount() == 2; }, 2000));
+    p.doubleClick(BoardColumn::KHz);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.daemon.freq == 7'005'000; }, 5000)) << server.daemon.freq;
+
+    p.page()->table()->setCurrentIndex(p.page()->model().index(1, 0));
+    QTest::keyClick(p.page()->table(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.daemon.freq == 14'025'000; }, 5000)) << server.daemon.freq;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "log/tests/log_rig.h"
 #include "root/client.h"
 #include "support.h"
 
@@ -94,6 +95,54 @@ TEST_F(BoardClient, TheCallInformationPageIsTheDxViewsDoubleClick)
     ASSERT_EQ(h.replay.opener.opened.size(), 2u);
     EXPECT_EQ(h.replay.opener.opened[0], "http://www.hamqth.com/dxcc.php?call=EA8%2FDL1ABC&loc=JO62QM");
     EXPECT_EQ(h.replay.opener.opened[1], h.replay.opener.opened[0]);
+}
+
+// The status column: the logs' mark of each row's station, band and mode
+// group, asked when the row is made and again whenever the logs were read.
+TEST(BoardStatus, TheLogsMarkEachRowAndAReadMarksThemAgain)
+{
+    const std::string log = "header\n<EOH>\n" +
+                            test::adifRecord({{"CALL", "DL1ABC"}, {"BAND", "20m"}, {"MODE", "CW"}, {"QSL_RCVD", "Y"}}) +
+                            test::adifRecord({{"CALL", "G4XYZ"}, {"BAND", "40m"}, {"MODE", "SSB"}});
+    test::StampedFiles files;
+    files.put("korvane.cfg", "maxlines=500\nadif=logs/main.adi\n");
+    files.put("kralert.cfg", "");
+    files.put("krpattern.cfg", "");
+    files.put("images/green.bmp", "BM");
+    files.put("images/red.bmp", "BM");
+    files.put("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
+    files.put("files/cty.csv", test::readSourceFile("country/tests/data/cty.csv"));
+    files.put("logs/main.adi", log);
+    Replay replay(files);
+    Client& client = replay.client;
+    int reads = 0;
+    client.setOnLogRead([&] { ++reads; });
+    client.startUp();
+    client.onText(LinkId::Cluster, "DX de OH0M:      14025.0  PA3ABC       CQ                             2259Z\r\n"
+                                   "DX de OH0M:      21025.0  DL9ZZ        CQ                             2259Z\r\n"
+                                   "DX de OH0M:      14074.0  DL9ZZ        FT8                            2259Z\r\n"
+                                   "DX de OH0M:      14025.0  DL1ABC       CQ                             2259Z\r\n"
+                                   "DX de OH0M:       7150.0  G4XYZ        59                             2259Z\r\n");
+    auto statuses = [&] {
+        std::map<std::string, std::string> out;
+        for (BoardRowId id : client.board().newestFirst()) {
+            const BoardRow& r = *client.board().row(id);
+            out[r.call + " " + std::string(r.band)] = r.status;
+        }
+        return out;
+    };
+    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"PA3ABC 20", "NEW"},
+                                                              {"DL9ZZ 15", "NEW BAND"},
+                                                              {"DL9ZZ 20", "NEW MODE"},
+                                                              {"DL1ABC 20", "WORKED"},
+                                                              {"G4XYZ 40", "WORKED UNCONFIRMED"}}));
+
+    // PA3ABC logged: the next look at the logs reads them, and the row shows it.
+    files.put("logs/main.adi", log + test::adifRecord({{"CALL", "PA3ABC"}, {"BAND", "20m"}, {"MODE", "CW"}}));
+    replay.clock.advance(LogCare::kCheckMs);
+    client.onText(LinkId::Cluster, "DX de OH0M:      14025.0  DL1ABC       CQ                             2259Z\r\n");
+    EXPECT_EQ(reads, 2) << "the shell's own listener still hears of every read";
+    EXPECT_EQ(statuses().at("PA3ABC 20"), "WORKED UNCONFIRMED");
 }
 
 }  // namespace

@@ -26,6 +26,27 @@ TEST(BandTable, BoundsAreExclusive)
     EXPECT_EQ(bandOf(450001)->label, "UHF");
 }
 
+TEST(BandTable, TuningBandsAreTheTableUpTo450MHzAndTheAmateurBandsAbove)
+{
+    struct Case {
+        std::int64_t hz;
+        std::string_view band;  // empty: none
+    };
+    const Case cases[] = {
+        {14'025'000, "20"},     {5'357'000, "60"},       {136'000, "2200"},
+        {145'500'000, "2M"},    {432'200'000, "70CM"},   {902'000'000, "UHF"},
+        {1'296'200'000, "UHF"}, {10'368'100'000, "UHF"}, {250'000'000'000, "UHF"},
+        {599'000'000, ""},      {1'234'000'000, ""},     {9'000'000'000, ""},
+        {250'000'001'000, ""},  {599'000, ""},           {0, ""},
+        {-14'025'000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hz);
+        const BandRow* row = tuningBandOf(c.hz);
+        EXPECT_EQ(row ? row->label : std::string_view(), c.band);
+    }
+}
+
 TEST(BandTable, RbnViewsForTheHfBandsAndSixMetres)
 {
     const std::pair<std::string_view, std::optional<ViewId>> expected[] = {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "spots/frequency.h"
+#include "spots/spotevent.h"
 
 namespace korvane {
 
@@ -101,6 +102,59 @@ TEST(ModeGroups, ModesAsALogWritesThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode));
         EXPECT_EQ(logModeGroup(c.mode), c.group);
+    }
+}
+
+// A QSO's MODE decides when it is a mode word; its SUBMODE serves a MODE
+// left empty or written as a word of the program that logged it.
+TEST(Modes, LogModeWithSubmode)
+{
+    struct Case {
+        std::string_view mode;
+        std::string_view submode;
+        std::optional<ModeGroup> group;
+    };
+    const Case cases[] = {
+        {"SSB", "USB", ModeGroup::Phone},  {"MFSK", "FT4", ModeGroup::Digital},
+        {"CW", "PCW", ModeGroup::Cw},      {"DIGITALVOICE", "DMR", ModeGroup::Phone},
+        {"", "LSB", ModeGroup::Phone},     {"", "FT8", ModeGroup::Digital},
+        {"VOICE", "FM", ModeGroup::Phone}, {"ATV", "", ModeGroup::Digital},
+        {"", "XYZ", ModeGroup::Digital},   {"", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + std::string(c.submode));
+        EXPECT_EQ(logModeGroup(c.mode, c.submode), c.group);
+    }
+}
+
+// The band and mode group of a spot as the alerts and the board take them.
+TEST(Modes, BandAndGroupOfASpotEvent)
+{
+    struct Case {
+        std::int64_t hz;
+        std::string_view comment;
+        std::string_view mode;
+        std::string_view band;
+        ModeGroup group;
+    };
+    const Case cases[] = {
+        {14'025'000, "", "", "20", ModeGroup::Cw},
+        {14'074'000, "FT8 -12 dB", "", "20", ModeGroup::Digital},
+        {14'250'000, "", "", "20", ModeGroup::Phone},
+        {7'032'000, "", "ssb", "40", ModeGroup::Phone},  // a web feed's own mode field wins
+        {50'313'000, "FT8", "", "6M", ModeGroup::Digital},
+        {1'296'200'000, "", "CW", "UHF", ModeGroup::Cw},
+        {475'000, "", "CW", "", ModeGroup::Cw},
+        {0, "", "", "", ModeGroup::Digital},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hz);
+        SpotEvent e;
+        e.hz = c.hz;
+        e.comment = c.comment;
+        e.mode = c.mode;
+        EXPECT_EQ(bandLabelOf(e), c.band);
+        EXPECT_EQ(modeGroupOf(e), c.group);
     }
 }
 
