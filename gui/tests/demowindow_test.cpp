@@ -1,30 +1,22 @@
 // The offline demo end to end: the demo feed on 127.0.0.1, the real window in
 // a working directory pointed at it, both connections logged in as a user
 // would, and spots reaching every kind of view.
-#include <QByteArray>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "board/qt/boardtablemodel.h"
-#include "gui/application.h"
-#include "gui/demologin.h"
 #include "gui/mainwindow.h"
 #include "gui/spotboardpage.h"
+#include "gui/tests/demofeed.h"
 #include "root/client.h"
 #include "spots/bands.h"
 #include "window/views.h"
@@ -52,88 +44,12 @@ bool bandViewHoldsSpot(const ViewModel& views, bool rbn)
     return false;
 }
 
-// The demo feed as a child process; it stops when its standard input closes.
-class DemoFeed {
-public:
-    DemoFeed()
-    {
-        process_.setProgram(QStringLiteral(KORVANE_DEMOFEED));
-        process_.setArguments({QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--pace"),
-                               QStringLiteral("20"), QStringLiteral("--rbn-pace"), QStringLiteral("20"),
-                               QStringLiteral("--duration"), QStringLiteral("120"),
-                               QStringLiteral("--stop-on-stdin-eof")});
-        process_.start();
-        if (!process_.waitForStarted(10000))
-            return;
-        if (!QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000))
-            return;
-        const auto ports = nlohmann::json::parse(process_.readLine().toStdString(), nullptr, false);
-        if (ports.is_object() && ports.contains("cluster") && ports.contains("rbn") && ports.contains("http")) {
-            cluster = ports["cluster"].get<int>();
-            rbn = ports["rbn"].get<int>();
-            http = ports["http"].get<int>();
-        }
-    }
-    ~DemoFeed()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    bool stopsWhenAsked()
-    {
-        process_.closeWriteChannel();
-        return process_.waitForFinished(10000) && process_.exitStatus() == QProcess::NormalExit;
-    }
-
-    int cluster = 0;
-    int rbn = 0;
-    int http = 0;
-
-private:
-    QProcess process_;
-};
-
-// The example working directory, pointed at the feed by the start command's
-// own configuration script.
-void prepareDemoDir(const QTemporaryDir& dir, const DemoFeed& feed)
-{
-    const QString source = QStringLiteral(KORVANE_SOURCE_DIR "/example");
-    QProcess copy;
-    copy.start(QStringLiteral("cp"), {QStringLiteral("-R"), source + QStringLiteral("/."), dir.path()});
-    ASSERT_TRUE(copy.waitForFinished(10000));
-    QProcess config;
-    config.start(QStringLiteral(KORVANE_SOURCE_DIR "/scripts/demo-config"),
-                 {source + QStringLiteral("/korvane.cfg"), QString::number(feed.cluster), QString::number(feed.rbn),
-                  QString::number(feed.http)});
-    ASSERT_TRUE(config.waitForFinished(10000));
-    ASSERT_EQ(config.exitCode(), 0);
-    QFile cfg(dir.filePath(QStringLiteral("korvane.cfg")));
-    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    cfg.write(config.readAllStandardOutput());
-    cfg.close();
-}
-
 TEST(DemoWindow, SpotsFromTheDemoFeedReachEveryKindOfView)
 {
-    DemoFeed feed;
-    ASSERT_GT(feed.cluster, 0);
-    ASSERT_GT(feed.rbn, 0);
-    ASSERT_GT(feed.http, 0);
-
-    QTemporaryDir dir;
-    prepareDemoDir(dir, feed);
-    if (HasFatalFailure())
-        return;
-
-    Application app(dir.path());
-
-    MainWindow form(app);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }, 10000));
-    auto* login = new DemoLogin(form, QStringLiteral("N0CALL"));
-    login->start();
+    test::DemoFeedWindow demo;
+    ASSERT_TRUE(demo.started);
+    MainWindow& form = *demo.form;
+    demo.logIn();
 
     const ViewModel& views = form.client().views();
     EXPECT_TRUE(QTest::qWaitFor([&] { return holdsSpot(views.view(ViewId::MemoDX)); }, 30000));
@@ -144,7 +60,7 @@ TEST(DemoWindow, SpotsFromTheDemoFeedReachEveryKindOfView)
     // The GMA view holds its title line from the start; spots come after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return views.view(ViewId::MemoGMAwatch).size() > 1; }, 30000));
 
-    EXPECT_TRUE(feed.stopsWhenAsked());
+    EXPECT_TRUE(demo.feed.stopsWhenAsked());
 }
 
 // Catches the addresses the window hands to the desktop.
@@ -181,18 +97,10 @@ bool allFrom(const BoardTableModel& model, char letter)
 TEST(DemoWindow, TheSpotBoardShowsAllFourSourcesFiltersThemAndLooksUpACall)
 {
     UrlCatcher desktop;
-    DemoFeed feed;
-    ASSERT_GT(feed.cluster, 0);
-    QTemporaryDir dir;
-    prepareDemoDir(dir, feed);
-    if (HasFatalFailure())
-        return;
-    Application app(dir.path());
-    MainWindow form(app);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.startedUp(); }, 10000));
-    auto* login = new DemoLogin(form, QStringLiteral("N0CALL"));
-    login->start();
+    test::DemoFeedWindow demo;
+    ASSERT_TRUE(demo.started);
+    MainWindow& form = *demo.form;
+    demo.logIn();
 
     // The page, as a click on its tab selects it.
     SpotBoardPage* page = form.boardPage();
@@ -235,7 +143,7 @@ TEST(DemoWindow, TheSpotBoardShowsAllFourSourcesFiltersThemAndLooksUpACall)
     const QString encoded = QString::fromStdString(call).replace(QLatin1Char('/'), QStringLiteral("%2F"));
     EXPECT_EQ(desktop.opened[0], "http://www.hamqth.com/dxcc.php?call=" + encoded + "&loc=JO62QM");
 
-    EXPECT_TRUE(feed.stopsWhenAsked());
+    EXPECT_TRUE(demo.feed.stopsWhenAsked());
 }
 
 }  // namespace
