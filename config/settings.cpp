@@ -16,7 +16,7 @@ struct PageSwitch {
 
 // A matching line hides the page; only the key's own characters are compared,
 // so 'Aurora=off' matches "Aurora=of".
-const std::array<PageSwitch, 12> kPageSwitches{{
+const std::array<PageSwitch, 13> kPageSwitches{{
     {"IOTA=off", pageOf(ViewId::MemoIOTA)},
     {"WFF=off", pageOf(ViewId::MemoWFF)},
     {"RDA=off", pageOf(ViewId::MemoRDA)},
@@ -29,6 +29,7 @@ const std::array<PageSwitch, 12> kPageSwitches{{
     {"EME=off", pageOf(ViewId::MemoEME)},
     {"Aurora=of", pageOf(ViewId::MemoAurora)},
     {"Proto=of", pageOf(ViewId::MemoProto)},
+    {"Spots=off", kBoardPage},
 }};
 
 struct BadInteger {
@@ -147,6 +148,10 @@ void applyLine(SettingsResult& r, std::string_view line)
         s.idle = toInt(valueAfter(line, "idle="));
         log(r, "idle = " + std::to_string(s.idle));
     }
+    if (startsWith(line, "spotage=")) {
+        s.spotage = toInt(valueAfter(line, "spotage="));
+        log(r, "spotage = " + std::to_string(s.spotage));
+    }
     if (startsWith(line, "adif=")) {
         s.adifFiles.push_back(valueAfter(line, "adif="));
         log(r, "adif = " + s.adifFiles.back());
@@ -230,6 +235,7 @@ SettingsResult readSettings(std::string_view text, MainSettings base)
     r.settings.loginCommands.clear();
     r.settings.reconnect = defaults.reconnect;
     r.settings.idle = defaults.idle;
+    r.settings.spotage = defaults.spotage;
     r.settings.adifFiles.clear();
     r.settings.notify = defaults.notify;
     r.settings.rig = defaults.rig;

@@ -67,6 +67,10 @@ struct MainSettings {
     std::string rigcw = "CW";
     std::int64_t rigoffset = 0;
     bool rigsplit = false;
+
+    // Minutes after its last spot a row of the spot board goes (spotage=);
+    // read afresh at every load.
+    std::int32_t spotage = 30;
 };
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";

@@ -34,7 +34,12 @@ public:
     const std::shared_ptr<const CountryTable>& table() const { return table_; }
 
     // The answers kept: up to this many; then they are forgotten at once.
-    static constexpr std::size_t kMaxKept = 50000;
+    // More than the calls of a busy hour on the air, few enough that
+    // forgetting them (and growing the table to them) takes a fraction of a
+    // millisecond: the spot board looks up every spot's call and spotter, and
+    // 50,000 kept answers held the window for 10 ms at each of those steps
+    // under a burst of new calls.
+    static constexpr std::size_t kMaxKept = 8192;
     // Text longer than this is no call.
     static constexpr std::size_t kMaxCallLength = 40;
 

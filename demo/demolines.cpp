@@ -709,6 +709,15 @@ std::string LineMaker::rbnLine(UtcSeconds t)
     Random& r = random_;
     if (r.chance(12))
         return withTime(r.pick(recordedRbnSpots()), t);
+    // About half the made-up lines are a station heard lately, heard again
+    // by another skimmer a little off its frequency, so that several
+    // skimmers report some stations.
+    constexpr std::size_t kHeardKept = 12;
+    if (!heard_.empty() && r.chance(45)) {
+        const Heard& h = r.pick(heard_);
+        return rbnSpotLine(r.pick(skimmers()), kHzText(h.tenthsOfKHz + r.between(0, 3)), h.call, h.rtty ? "RTTY" : "CW",
+                           r.between(3, 45), h.speed, h.kind, hhmm(t));
+    }
     std::vector<const Band*> rbnBands;
     for (const auto& b : bands())
         if (b.rbn)
@@ -729,6 +738,11 @@ std::string LineMaker::rbnLine(UtcSeconds t)
     }
     const int f = rtty ? b.cwHigh + r.between(0, 120) : r.between(b.cwLow, b.cwHigh);
     const int speed = rtty ? 45 : r.between(12, 35);
+    Heard heard{call, f, rtty, speed, kind};
+    if (heard_.size() < kHeardKept)
+        heard_.push_back(heard);
+    else
+        heard_[static_cast<std::size_t>(r.below(static_cast<int>(kHeardKept)))] = heard;
     return rbnSpotLine(r.pick(skimmers()), kHzText(f), call, rtty ? "RTTY" : "CW", r.between(3, 45), speed, kind,
                        hhmm(t));
 }

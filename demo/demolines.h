@@ -121,7 +121,8 @@ public:
     // A made-up cluster spot; the kinds come from a shuffled deck so that every
     // award and mode category shows up within a few dozen spots.
     ClusterSpot clusterSpot();
-    // The next RBN spot line at time t (160 m to 6 m). No line end.
+    // The next RBN spot line at time t (160 m to 6 m): now and then a station
+    // heard lately again, from another skimmer. No line end.
     std::string rbnLine(UtcSeconds t);
     // Answer lines of "sh/dx": n spots, all of `call` when it is not empty, newest first.
     std::vector<std::string> showDx(int n, std::string_view call, UtcSeconds t);
@@ -138,8 +139,19 @@ private:
     std::string bulletin(UtcSeconds t);
     int dealKind();
 
+    // A station the skimmers heard lately: the RBN reports it again from
+    // other skimmers, as it does for a station calling CQ.
+    struct Heard {
+        std::string call;
+        int tenthsOfKHz = 0;
+        bool rtty = false;
+        int speed = 0;
+        std::string kind;
+    };
+
     Random random_;
     std::vector<int> deck_;
+    std::vector<Heard> heard_;
 };
 
 }  // namespace korvane::demo

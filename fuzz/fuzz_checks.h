@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "base/utf8.h"
+#include "board/spotboard.h"
 #include "window/catalogue.h"
 #include "window/views.h"
 
@@ -28,6 +31,24 @@ inline void requireViewBounds(const ViewModel& views)
         require(view.size() <= most);
         for (const std::string& entry : view.lines())
             require(entry.size() <= kMaxViewEntryBytes);
+    }
+}
+
+// The spot board holds at most its bound of rows, each named by a call and a
+// frequency, with valid UTF-8 text and its spotters within their bound (none
+// for a spot without a spotter); its order holds every row once.
+inline void requireBoardBounds(const SpotBoard& board)
+{
+    require(board.size() <= SpotBoard::kMaxRows);
+    const std::vector<BoardRowId> rows = board.newestFirst();
+    require(rows.size() == board.size());
+    for (BoardRowId id : rows) {
+        const BoardRow* r = board.row(id);
+        require(r && !r->call.empty() && r->hz > 0 && r->sources != 0);
+        require(r->spotters.size() <= SpotBoard::kMaxSpottersKept);
+        require(isValidUtf8(r->call) && isValidUtf8(r->comment) && isValidUtf8(r->spotter));
+        require(!r->snrMin == !r->snrMax && (!r->snrMin || *r->snrMin <= *r->snrMax));
+        require(r->firstSeen <= r->lastSeen);
     }
 }
 

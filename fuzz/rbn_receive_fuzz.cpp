@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (spot.line.size() > 120 || spot.call.size() > 11)
         std::abort();
     korvane::fuzz::requireViewBounds(client.views());
+    korvane::fuzz::requireBoardBounds(client.board());
     if (!replay.errors.messages.empty())
         std::abort();
     return 0;

@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay.client.onClusterEcho("sh/dx\r\n");
     replay.client.enterTestLine(input.substr(0, 150));
     korvane::fuzz::requireViewBounds(replay.client.views());
+    korvane::fuzz::requireBoardBounds(replay.client.board());
     for (std::size_t v = 0; v < korvane::kViewCount; ++v)
         for (const std::string& entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines())
             if (entry.starts_with("DX de"))

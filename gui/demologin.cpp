@@ -67,6 +67,9 @@ void DemoLogin::answer(bool rbn)
     } else {
         select(PageControl::Main, pageOf(ViewId::MemoDX));
     }
+    // The command line comes on screen (and takes keys) at the window's next
+    // mirror; a page without it, such as the spot board, had it hidden.
+    window_.mirror();
     if (auto* line = window_.findChild<CommandLine*>()) {
         line->setText(call_);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -87,7 +88,9 @@ QStringList arguments(int argc, char** argv)
 // they work without a display.
 // With KORVANE_SCREENSHOT=FILE in the environment the program saves a picture
 // of its window as FILE once the start-up has run (and
-// KORVANE_SCREENSHOT_DELAY seconds more, 0.5 when not set), and ends.
+// KORVANE_SCREENSHOT_DELAY seconds more, 0.5 when not set), and ends; with
+// KORVANE_SCREENSHOT_PAGE=NAME that page is put on screen first, with
+// KORVANE_SCREENSHOT_SIZE=WxH the window has that size.
 // With KORVANE_DEMO_LOGIN=CALL it connects DXC and RBN by itself and logs in
 // as CALL (see gui/demologin.h; for the demo feed and the screenshot script).
 int main(int argc, char** argv)
@@ -145,12 +148,30 @@ int main(int argc, char** argv)
         const double delay = qEnvironmentVariable("KORVANE_SCREENSHOT_DELAY").toDouble(&delayOk);
         // At least half a second: the mirror and the first paint need a moment.
         const int delayMs = delayOk && delay > 0.5 ? static_cast<int>(std::min(delay, 600.0) * 1000) : 500;
-        QObject::connect(&window, &korvane::MainWindow::startUpFinished, &window, [&window, screenshot, delayMs] {
-            QTimer::singleShot(delayMs, &window, [&window, screenshot] {
-                window.mirror();
-                if (!window.grab().save(screenshot))
-                    std::fprintf(stderr, "korvane: cannot save %s\n", qPrintable(screenshot));
-                QApplication::quit();
+        // KORVANE_SCREENSHOT_PAGE names the page on screen in the picture,
+        // KORVANE_SCREENSHOT_SIZE=WxH the window's size in it.
+        const QStringList size = qEnvironmentVariable("KORVANE_SCREENSHOT_SIZE").split(QLatin1Char('x'));
+        if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+            window.resize(std::min(size[0].toInt(), 4000), std::min(size[1].toInt(), 4000));
+        const korvane::PageIndex page =
+            korvane::pageByName(qEnvironmentVariable("KORVANE_SCREENSHOT_PAGE").toStdString());
+        QObject::connect(&window, &korvane::MainWindow::startUpFinished, &window, [&window, screenshot, delayMs, page] {
+            QTimer::singleShot(delayMs, &window, [&window, screenshot, page] {
+                if (page < korvane::kPageCount) {
+                    if (page < korvane::kViewCount &&
+                        korvane::viewSpec(static_cast<korvane::ViewId>(page)).group != korvane::Group::None) {
+                        const auto group = korvane::pageOf(korvane::viewSpec(static_cast<korvane::ViewId>(page)).group);
+                        window.pageControl(korvane::PageControl::Main)->setCurrentWidget(window.page(group));
+                    }
+                    window.pageControl(korvane::parentControl(page))->setCurrentWidget(window.page(page));
+                }
+                // A moment for the page to be laid out and drawn.
+                QTimer::singleShot(page < korvane::kPageCount ? 300 : 0, &window, [&window, screenshot] {
+                    window.mirror();
+                    if (!window.grab().save(screenshot))
+                        std::fprintf(stderr, "korvane: cannot save %s\n", qPrintable(screenshot));
+                    QApplication::quit();
+                });
             });
         });
     }

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
@@ -27,11 +28,13 @@
 
 #include "alerts/qt/soundplayer.h"
 #include "base/textfile.h"
+#include "board/qt/boardtablemodel.h"
 #include "feeds/qt/httpclient.h"
 #include "gui/application.h"
 #include "gui/commandline.h"
 #include "gui/documentation.h"
 #include "gui/errorreport.h"
+#include "gui/spotboardpage.h"
 #include "gui/spotpane.h"
 #include "lookups/lookups.h"
 #include "lookups/qt/addressopener.h"
@@ -53,6 +56,8 @@ constexpr int kMirrorDelayMs = 10;
 constexpr int kMirrorDelayMaxMs = 100;
 constexpr int kTimer1Ms = 60000;
 constexpr int kTimer2Ms = 59000;
+// The spot board's rows age: expired ones go, the ages on screen move on.
+constexpr int kBoardTickMs = 2000;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -389,6 +394,39 @@ QWidget* MainWindow::makeTestPage()
     return page;
 }
 
+QWidget* MainWindow::makeBoardPage()
+{
+    boardPage_ = new SpotBoardPage(client_->board());
+    pages_[kBoardPage] = boardPage_;
+    connect(boardPage_, &SpotBoardPage::callInformationAsked, this, [this](const QString& call) {
+        const std::string bytes = call.toStdString();
+        handle([&] { client_->openCallInformation(bytes); });
+    });
+    // Tuning: a double click on any cell but the call, Enter on a row, and
+    // "Tune to …" in the row's menu while rig= is set. The row's mode goes
+    // in front of its comment: a web spot names its mode in a field of its
+    // own.
+    connect(boardPage_, &SpotBoardPage::tuneAsked, this,
+            [this](qint64 hz, const QString& mode, const QString& comment) {
+                const std::string words = (mode + QLatin1Char(' ') + comment).toStdString();
+                handle([&] { client_->tune(hz, words); });
+            });
+    boardPage_->setContextMenuHook([this](QMenu& menu, const BoardRow& row) {
+        std::string words = row.mode + " " + row.comment;
+        const std::string caption = client_->tuneCaption(row.hz, words);
+        if (caption.empty())
+            return;
+        connect(menu.addAction(qs(caption)), &QAction::triggered, this,
+                [this, hz = row.hz, words = std::move(words)] { handle([&] { client_->tune(hz, words); }); });
+    });
+    boardPage_->model().setCallToolTip([this](const BoardRow& row) {
+        std::string text;
+        handle([&] { text = client_->countryToolTip(row.call); });
+        return QString::fromStdString(text);
+    });
+    return boardPage_;
+}
+
 QTabWidget* MainWindow::setupPages()
 {
     auto* main = new QTabWidget(this);
@@ -400,6 +438,8 @@ QTabWidget* MainWindow::setupPages()
             page = makeViewPage(viewSpec(static_cast<ViewId>(p)));
         else if (p == kTestPage)
             page = makeTestPage();
+        else if (p == kBoardPage)
+            page = makeBoardPage();
         else
             page = makePageControlPage(groupSpec(static_cast<Group>(p - kGroupPageBase + 1)));
         main->addTab(page, qs(startCaption(p)));
@@ -431,6 +471,14 @@ void MainWindow::setupTimers()
     };
     timer("Timer1", kTimer1Ms, [this] { client_->pollSota(); });
     timer("Timer2", kTimer2Ms, [this] { client_->pollGma(); });
+    auto* board = new QTimer(this);
+    board->setObjectName(QStringLiteral("BoardTimer"));
+    board->setInterval(kBoardTickMs);
+    connect(board, &QTimer::timeout, this, [this] {
+        handle([this] { client_->boardTick(); });
+        boardPage_->refreshTimes();
+    });
+    board->start();
 }
 
 void MainWindow::wireConnections()
@@ -603,6 +651,7 @@ void MainWindow::mirror()
     syncing_ = true;
     for (ViewId id : changes.views)
         panes_[static_cast<std::size_t>(id)]->viewChanged();
+    boardPage_->mirror();
     if (changes.pages || !pagesShown_)
         mirrorPages();
     pagesShown_ = true;

@@ -28,6 +28,7 @@ namespace korvane {
 class Application;
 class Client;
 class CommandLine;
+class SpotBoardPage;
 class SpotPane;
 class TelnetConnection;
 
@@ -54,6 +55,8 @@ public:
     SpotPane* pane(ViewId id);
     QTabWidget* pageControl(PageControl c) const { return controls_[static_cast<std::size_t>(c)]; }
     QWidget* page(PageIndex p) const { return pages_[p]; }
+    // The "Spots" page: the spot board's table.
+    SpotBoardPage* boardPage() const { return boardPage_; }
 
     // Where Help > Documentation looks for the README, first found first;
     // documentationCandidates() unless set.
@@ -76,6 +79,7 @@ private:
     QWidget* makeViewPage(const ViewSpec& spec);
     QWidget* makePageControlPage(const GroupSpec& group);
     QWidget* makeTestPage();
+    QWidget* makeBoardPage();
     void setupCommandLine();
     void setupTimers();
     void wireConnections();
@@ -120,6 +124,7 @@ private:
     QPushButton* muteAllButton_ = nullptr;
     QPushButton* muteRbnButton_ = nullptr;
     CommandLine* commandLine_ = nullptr;
+    SpotBoardPage* boardPage_ = nullptr;
     QLineEdit* testLineEdit_ = nullptr;
     QPushButton* testLineButton_ = nullptr;
     // The controls of each link, by LinkId.

@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "usage: korvane-replay [--dir DIR] [--cluster FILE] [--rbn FILE] [--sota FILE]... [--gma FILE]...\n"
     "                      [--chunk-bytes N] [--mute-all] [--mute-rbn] [--connected cluster|rbn]...\n"
     "                      [--double-click VIEW:LINE:COLUMN]... [--menu SOTAmap]...\n"
+    "                      [--clock UTC] [--clock-step-ms N] [--country-file FILE]\n"
     "       korvane-replay --version\n";
 
 }  // namespace

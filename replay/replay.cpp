@@ -1,6 +1,7 @@
 #include "replay/replay.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +9,49 @@
 #include "replay/json.h"
 
 namespace korvane {
+
+namespace {
+
+bool wholeNumber(std::string_view text, std::int64_t& out)
+{
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// "2026-12-16T18:29:00Z" (the Z may be left out) or whole seconds since
+// 1970-01-01 00:00 UTC.
+std::optional<std::int64_t> parseUtc(std::string_view text)
+{
+    std::int64_t seconds = 0;
+    if (wholeNumber(text, seconds))
+        return seconds;
+    if (text.ends_with('Z'))
+        text.remove_suffix(1);
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    std::int64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!wholeNumber(text.substr(0, 4), y) || !wholeNumber(text.substr(5, 2), mo) ||
+        !wholeNumber(text.substr(8, 2), d) || !wholeNumber(text.substr(11, 2), h) ||
+        !wholeNumber(text.substr(14, 2), mi) || !wholeNumber(text.substr(17, 2), s))
+        return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+    return daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+}  // namespace
 
 std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& args, std::string& error)
 {
@@ -33,6 +77,12 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
     CLI::Option* clickOption = app.add_option("--double-click", clicks)->allow_extra_args(false);
     CLI::Option* menuOption = app.add_option("--menu", menus)->allow_extra_args(false);
     app.add_option("--connected", connected)->allow_extra_args(false);
+    std::string clock;
+    std::string clockStep;
+    CLI::Option* clockOption = app.add_option("--clock", clock)->multi_option_policy(last);
+    CLI::Option* clockStepOption = app.add_option("--clock-step-ms", clockStep)->multi_option_policy(last);
+    std::string countryFile;
+    CLI::Option* countryOption = app.add_option("--country-file", countryFile)->multi_option_policy(last);
     // The word after an option that takes a value is its value, also when it
     // begins with "-" (a file named "-x"), as the replay has always read it;
     // CLI11 would take such a word for an option, but not in "--opt=value".
@@ -65,6 +115,20 @@ std::optional<ReplayOptions> parseReplayArgs(const std::vector<std::string>& arg
             return std::nullopt;
         }
     }
+    if (clockOption->count() > 0) {
+        const auto start = parseUtc(clock);
+        if (!start) {
+            error = "--clock takes a UTC time as 2026-12-16T18:29:00Z or seconds since 1970: " + clock;
+            return std::nullopt;
+        }
+        o.clockStart = *start;
+    }
+    if (clockStepOption->count() > 0 && (!wholeNumber(clockStep, o.clockStepMs) || o.clockStepMs < 0)) {
+        error = "--clock-step-ms takes a whole number of milliseconds, 0 or more: " + clockStep;
+        return std::nullopt;
+    }
+    if (countryOption->count() > 0)
+        o.countryFile = countryFile;
     for (const std::string& c : connected) {
         if (c != "cluster" && c != "rbn") {
             error = "--connected takes cluster or rbn: " + c;
@@ -186,17 +250,36 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
         replay.http.queue(Replay::kGmaAnswers, std::move(body));
 
     Client& client = replay.client;
+    // The wall clock starts where asked and moves by the step after each
+    // read, so the times of a replay are the same on every run.
+    std::int64_t clockMs = options.clockStart * 1000;
+    replay.wallClock.seconds = options.clockStart;
+    auto step = [&] {
+        clockMs += options.clockStepMs;
+        replay.wallClock.seconds = clockMs >= 0 ? clockMs / 1000 : -((-clockMs + 999) / 1000);
+    };
     client.setMuteAll(options.muteAll);
     client.setMuteRbn(options.muteRbn);
     client.startUp();
+    if (options.countryFile) {
+        // Ahead of korvane.cfg's choice; the spots that follow see it.
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::absolute(*options.countryFile, ec);
+        client.settings().ctyfile = ec ? *options.countryFile : path.string();
+        client.refreshCountryFile();
+    }
     replay.http.deliverAnswers();
 
     if (clusterData)
-        for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes))
+        for (const std::string& read : cutIntoReads(*clusterData, options.chunkBytes)) {
             client.onText(LinkId::Cluster, read);
+            step();
+        }
     if (rbnData)
-        for (const std::string& read : cutIntoReads(*rbnData, options.chunkBytes))
+        for (const std::string& read : cutIntoReads(*rbnData, options.chunkBytes)) {
             client.onText(LinkId::Rbn, read);
+            step();
+        }
     replay.http.deliverAnswers();
 
     // The further feed answers: one timer tick of each feed that still has
@@ -213,6 +296,8 @@ bool runReplay(Replay& replay, const ReplayOptions& options, std::string& error)
             break;
     }
     runInteractions(replay, options);
+    // The board as the clock leaves it: rows past their age are gone.
+    client.boardTick();
     return true;
 }
 
@@ -232,6 +317,41 @@ ReplayJson page(const ViewModel& views, PageIndex p)
         {"page", jsonText(pageName(p))}, {"caption", jsonText(views.caption(p))}, {"visible", views.pageVisible(p)}};
 }
 
+ReplayJson orNull(const std::optional<int>& value) { return value ? ReplayJson(*value) : ReplayJson(nullptr); }
+ReplayJson orNull(int value) { return value ? ReplayJson(value) : ReplayJson(nullptr); }
+
+// One object per row, newest first.
+ReplayJson boardRows(const SpotBoard& board)
+{
+    ReplayJson rows = ReplayJson::array();
+    for (BoardRowId id : board.newestFirst()) {
+        const BoardRow& r = *board.row(id);
+        rows.push_back({
+            {"call", jsonText(r.call)},
+            {"kHz", static_cast<double>((r.hz + 50) / 100) / 10.0},
+            {"band", jsonText(r.band)},
+            {"mode", jsonText(r.mode)},
+            {"entity", jsonText(r.entity)},
+            {"prefix", jsonText(r.prefix)},
+            {"continent", jsonText(r.continent)},
+            {"cq", orNull(r.cq)},
+            {"itu", orNull(r.itu)},
+            {"spotter", jsonText(r.spotter)},
+            {"spotterContinent", jsonText(r.spotterContinent)},
+            {"sources", r.sourceLetters()},
+            {"spotters", r.spotters.size()},
+            {"snrMin", orNull(r.snrMin)},
+            {"snrMax", orNull(r.snrMax)},
+            {"wpm", orNull(r.wpm)},
+            {"firstSeen", boardTimeText(r.firstSeen)},
+            {"lastSeen", boardTimeText(r.lastSeen)},
+            {"status", jsonText(r.status)},
+            {"comment", jsonText(r.comment)},
+        });
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::string replayJson(const Replay& replay)
@@ -241,9 +361,12 @@ std::string replayJson(const Replay& replay)
     ReplayJson doc;
     doc["caption"] = jsonText(bar.windowCaption);
 
-    // Each group page is followed by the pages of its views.
+    // Each group page is followed by the pages of its views; the board's
+    // page, which came later, is last.
     ReplayJson pages = ReplayJson::array();
     for (PageIndex p : mainPages()) {
+        if (p == kBoardPage)
+            continue;
         pages.push_back(page(views, p));
         if (p >= kGroupPageBase && p < kTestPage) {
             const Group g = static_cast<Group>(p - kGroupPageBase + 1);
@@ -252,6 +375,7 @@ std::string replayJson(const Replay& replay)
                     pages.push_back(page(views, pageOf(v.id)));
         }
     }
+    pages.push_back(page(views, kBoardPage));
     doc["pages"] = std::move(pages);
 
     ReplayJson lines = ReplayJson::object();
@@ -276,7 +400,8 @@ std::string replayJson(const Replay& replay)
                 {{"hz", t.hz}, {"mode", jsonText(t.mode)}, {"split", t.split ? ReplayJson(*t.split) : ReplayJson()}});
         doc["tuned"] = std::move(tuned);
     }
-    return layoutReplayJson(doc, {"pages", "views", "sounds", "tuned"});
+    doc["board"] = boardRows(replay.client.board());
+    return layoutReplayJson(doc, {"pages", "views", "sounds", "tuned", "board"});
 }
 
 }  // namespace korvane

@@ -39,6 +39,13 @@ struct ReplayOptions {
     // Double clicks and menu choices, in the order given; they run after
     // every input file and poll.
     std::vector<ReplayInteraction> interactions;
+    // The wall clock: where it starts (UTC seconds) and how far it moves
+    // after each read of the cluster and RBN recordings.
+    std::int64_t clockStart = 0;
+    std::int64_t clockStepMs = 0;
+    // The country file, in place of the one korvane.cfg or the usual places
+    // name (a path from the current directory).
+    std::optional<std::string> countryFile;
 };
 
 // Parses the command line; on a usage error returns nullopt and sets error.

@@ -15,13 +15,13 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
       logs_(
           ports.files, settings_.adifFiles, country_, views_,
           [this](const std::function<void()>& h) { return enter(h); }, [this] { return clock_.now(); }),
-      notifier_(views_, settings_.notify, [this] { return clock_.now(); }), alerter_(sound_, views_, alertConfig_),
-      needed_(
-          alertConfig_, alerter_, views_,
-          [this](std::string_view call, std::string_view band, ModeGroup group) {
-              return logs_.mark(call, band, group);
-          },
-          [this] { return clock_.now(); }),
+      notifier_(views_, settings_.notify, [this] { return clock_.now(); }),
+      board_(wallClock_, [this]() -> const CountryLookup& { return country_.file().lookup(); }),
+      alerter_(sound_, views_, alertConfig_), needed_(
+                                                  alertConfig_, alerter_, views_,
+                                                  [this](std::string_view call, std::string_view band,
+                                                         ModeGroup group) { return logs_.mark(call, band, group); },
+                                                  [this] { return clock_.now(); }),
       references_(views_, ports.files, ports.errors, settings_.iotafile),
       clusterRouter_(views_, rules_, alertConfig_, alerter_, references_),
       clusterReceiver_(views_, clusterRouter_, {bar_.wcyLine1, bar_.wcyLine2, bar_.wcyShown}),
@@ -56,6 +56,17 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
     rbnReceiver_.setSpotSink(&spots_);
     webFeeds_.setSpotSink(&spots_);
     rig_.setConnection(noRig_);
+    // The board takes every spot too; its status column is the logs' mark of
+    // the station, asked again whenever the logs were read.
+    spots_.add(board_);
+    board_.setRowStatus([this](std::string_view call, std::string_view band, ModeGroup group) {
+        return logs_.markText(call, band, group);
+    });
+    logs_.setOnRead([this] {
+        board_.refreshStatuses();
+        if (onLogRead_)
+            onLogRead_();
+    });
 }
 
 void Client::NotingSound::play(const std::string& file, bool wait)
@@ -134,6 +145,8 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
 void Client::startUp()
 {
     guarded([this] { startUp_.run(kCaption); });
+    // Also when a later line stopped the reading: spotage= as far as read.
+    board_.setSpotAge(settings_.spotage);
     // After korvane.cfg, which may name the file; also when a step failed.
     guarded([this] { country_.refresh(); });
     guarded([this] { logs_.refresh(true); });
@@ -337,6 +350,16 @@ void Client::sendCommand(std::string_view text)
 void Client::enterTestLine(std::string_view text)
 {
     guarded([this, text] { clusterReceiver_.receiveTestLine(text); });
+}
+
+void Client::boardTick()
+{
+    guarded([this] { board_.expire(); });
+}
+
+void Client::openCallInformation(std::string_view call)
+{
+    guarded([&] { carryOut(lookups::DoubleClickChecks(call, lookups::lookupSettingsFrom(settings_))); });
 }
 
 void Client::openSotaMap()

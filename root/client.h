@@ -9,6 +9,7 @@
 #include "alerts/alerter.h"
 #include "base/ports.h"
 #include "base/version.h"
+#include "board/spotboard.h"
 #include "cluster/connection.h"
 #include "cluster/receive.h"
 #include "cluster/routing.h"
@@ -184,7 +185,8 @@ public:
     // Called (inside the entry path) whenever the marks may have changed:
     // after every read of the logs, and after a new country file while a log
     // is in hand.
-    void setOnLogRead(std::function<void()> read) { logs_.setOnRead(std::move(read)); }
+    // (The spot board's statuses are asked again first.)
+    void setOnLogRead(std::function<void()> read) { onLogRead_ = std::move(read); }
     // Looks at the logs now: read what changed.
     void refreshLogs();
 
@@ -212,6 +214,15 @@ public:
     // Every spot of the cluster, the RBN and the web feeds once routed: a
     // listener added here sees each of them.
     SpotSinks& spots() { return spots_; }
+
+    // The spot board (fed from spots()), its rows aged on the wall clock.
+    SpotBoard& board() { return board_; }
+    const SpotBoard& board() const { return board_; }
+    // The board's tick: rows past their age go, also while no spot comes.
+    void boardTick();
+    // A double click on a call of the board: the call information page, as
+    // a double click on a call in the DX view opens it.
+    void openCallInformation(std::string_view call);
 
     // The ports, for wiring subsystems; http() is the port whose answers
     // enter through enter().
@@ -278,6 +289,8 @@ private:
     SpotSinks spots_;
     AlertNotifier notifier_;
     bool notificationsFailed_ = false;
+    SpotBoard board_;
+    std::function<void()> onLogRead_;
 
     // Carries out a lookup: the addresses, the commands, the notices, the tune.
     void carryOut(const lookups::LookupAction& action);

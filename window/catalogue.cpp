@@ -67,10 +67,12 @@ constexpr std::array<GroupSpec, 5> kGroups{{
     {Group::RBN, "TabSheet44", "RBN", "*RBN", PageControl::Rbn, "PageControl6"},
 }};
 
-constexpr std::array<PageIndex, 12> kMainPages{
-    pageOf(MemoDX),     pageOf(Group::Awards), pageOf(Group::HF),    pageOf(Group::VHF),
-    pageOf(Group::WWV), pageOf(MemoALL),       pageOf(MemoGMAwatch), pageOf(MemoSOTAwatch),
-    pageOf(MemoAlerts), pageOf(Group::RBN),    pageOf(MemoInfo),     kTestPage,
+constexpr std::array<PageIndex, 13> kMainPages{
+    pageOf(MemoDX),     kBoardPage,           pageOf(Group::Awards),
+    pageOf(Group::HF),  pageOf(Group::VHF),   pageOf(Group::WWV),
+    pageOf(MemoALL),    pageOf(MemoGMAwatch), pageOf(MemoSOTAwatch),
+    pageOf(MemoAlerts), pageOf(Group::RBN),   pageOf(MemoInfo),
+    kTestPage,
 };
 
 static_assert([] {
@@ -94,6 +96,8 @@ std::string_view pageName(PageIndex p)
         return kViews[p].page;
     if (p < kTestPage)
         return kGroups[p - kGroupPageBase].page;
+    if (p == kBoardPage)
+        return "TabSheetSpots";
     return "TabSheet58";
 }
 
@@ -103,6 +107,8 @@ std::string_view plainCaption(PageIndex p)
         return kViews[p].caption;
     if (p < kTestPage)
         return kGroups[p - kGroupPageBase].caption;
+    if (p == kBoardPage)
+        return "Spots";
     return "TEST";
 }
 

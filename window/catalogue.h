@@ -66,11 +66,13 @@ const GroupSpec& groupSpec(Group g);  // g must not be None
 std::span<const GroupSpec> groupCatalogue();
 
 // Pages are numbered: 0..48 the view pages in catalogue order, 49..53 the group
-// pages in Group order, 54 the hidden "TEST" page.
+// pages in Group order, 54 the hidden "TEST" page, 55 the spot board's page
+// "Spots" (a top-level page that holds no view).
 using PageIndex = std::size_t;
 inline constexpr PageIndex kGroupPageBase = kViewCount;
 inline constexpr PageIndex kTestPage = kViewCount + 5;
-inline constexpr PageIndex kPageCount = kViewCount + 6;
+inline constexpr PageIndex kBoardPage = kViewCount + 6;
+inline constexpr PageIndex kPageCount = kViewCount + 7;
 
 inline constexpr PageIndex pageOf(ViewId id) { return static_cast<PageIndex>(id); }
 inline constexpr PageIndex pageOf(Group g) { return kGroupPageBase + static_cast<PageIndex>(g) - 1; }

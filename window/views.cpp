@@ -306,6 +306,11 @@ void ViewModel::pageSelected(PageIndex p)
     }
     if (p == kTestPage)
         return;
+    if (p == kBoardPage) {
+        // A top-level page without a view: no marker to clear.
+        showCommandLine(false);
+        return;
+    }
 
     if (p >= kGroupPageBase) {
         const Group g = static_cast<Group>(p - kGroupPageBase + 1);

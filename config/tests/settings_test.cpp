@@ -49,7 +49,7 @@ const SwitchCase kSwitches[] = {
     {"Aurora=off", "TabSheet38"}, {"Aurora=of", "TabSheet38"},
     {"Proto=off", "TabSheet12"},  {"IOTA=offline", "TabSheet3"},
     {"aurora=off", ""},           {" IOTA=off", ""},
-    {"IOTA = off", ""},
+    {"IOTA = off", ""},           {"Spots=off", "TabSheetSpots"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, PageSwitch, ::testing::ValuesIn(kSwitches));
@@ -210,10 +210,26 @@ const BadInteger kBadIntegers[] = {
      "*** korvane.cfg line 1: reading stopped; it was the last line"},
     {"Idle", "\nidle=soon\nDXC=a:1\nDXC=b:2\nlogin=N0CALL\n", "korvane.cfg line 2: \"soon\" is an invalid integer", 0,
      "*** korvane.cfg line 2: reading stopped; the lines after it (2 DXC= servers, 1 other setting) were not read"},
+    {"Spotage", "spotage=30m\nmaxlines=5\n", "korvane.cfg line 1: \"30m\" is an invalid integer", 0,
+     "*** korvane.cfg line 1: reading stopped; the lines after it (1 setting) were not read"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, BadIntegers, ::testing::ValuesIn(kBadIntegers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The spot board's age: 30 minutes unless spotage= names one, the last line
+// counting; read afresh at every load like the care keys.
+TEST(Settings, SpotageIsThirtyMinutesUnlessSetAndReadAfresh)
+{
+    EXPECT_EQ(readSettings("maxlines=5\n").settings.spotage, 30);
+    const SettingsResult r = readSettings("spotage=45\nspotage= 90 \n");
+    EXPECT_EQ(r.settings.spotage, 90);
+    EXPECT_EQ(readSettings("maxlines=5\n", r.settings).settings.spotage, 30);
+    Loaded l("maxlines=10\nspotage=15\n");
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.h.linesOf(ViewId::MemoProto),
+              (std::vector<std::string>{"maxlines = 10", "maxlines=10", "spotage = 15", "spotage=15"}));
+}
 
 TEST(Settings, NegativeMaxlinesIsStoredAndCapsAsZero)
 {

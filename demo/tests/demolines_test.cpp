@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,6 +331,28 @@ TEST(DemoLines, RbnLinesKeepTheRbnColumnsAndBands)
             EXPECT_TRUE(std::regex_match(cols(line, 71, 75), std::regex("\\d{4}Z")));
         }
     }
+}
+
+// The RBN reports a station calling CQ from many skimmers: within a few
+// hundred lines some station is heard by three or more, within half a kHz.
+TEST(DemoLines, SomeStationsAreHeardBySeveralSkimmers)
+{
+    LineMaker maker(1);
+    std::map<std::string, std::set<std::string>> skimmersOf;
+    std::map<std::string, std::pair<double, double>> spread;
+    for (int i = 0; i < 300; ++i) {
+        const std::string line = maker.rbnLine(kDemoEpoch + i);
+        const std::string call = trim(cols(line, 27, 41));
+        const double f = freqOf(cols(line, 17, 24));
+        skimmersOf[call].insert(trim(cols(line, 7, 16)));
+        auto [it, fresh] = spread.try_emplace(call, f, f);
+        it->second = {std::min(it->second.first, f), std::max(it->second.second, f)};
+    }
+    int folded = 0;
+    for (const auto& [call, skimmers] : skimmersOf)
+        if (skimmers.size() >= 3 && spread[call].second - spread[call].first <= 0.5)
+            ++folded;
+    EXPECT_GE(folded, 5);
 }
 
 TEST(DemoLines, TheSameSeedGivesTheSameLinesAndAnotherSeedOthers)

@@ -31,6 +31,9 @@ struct PromptCase {
     const char* name;
     const char* before;  // sent first: no prompt, nothing is answered
     const char* prompt;
+    // The page on screen when the prompt comes: RBN > ALL, where the command
+    // line sends to the RBN, or the spot board, where it is hidden.
+    PageIndex page = pageOf(ViewId::MemoRBNAll);
 };
 
 class DemoLoginPrompt : public ::testing::TestWithParam<PromptCase> {};
@@ -52,11 +55,17 @@ TEST_P(DemoLoginPrompt, ConnectsAndAnswersThePromptOnceFromTheDxPage)
     QTest::qWait(5 * DemoLogin::kPollMs);
     EXPECT_EQ(server.received, "");
 
-    // The command line sends to the RBN from here; the answer still goes to
-    // the cluster.
-    form.pageControl(PageControl::Main)->setCurrentWidget(form.page(pageOf(Group::RBN)));
-    form.pageControl(PageControl::Rbn)->setCurrentWidget(form.page(pageOf(ViewId::MemoRBNAll)));
-    ASSERT_FALSE(form.client().views().commandToCluster());
+    // The command line sends to the RBN from there, or is not on screen; the
+    // answer still goes to the cluster.
+    if (GetParam().page == kBoardPage) {
+        form.pageControl(PageControl::Main)->setCurrentWidget(form.page(kBoardPage));
+        ASSERT_FALSE(form.client().views().commandLineVisible());
+    } else {
+        form.pageControl(PageControl::Main)->setCurrentWidget(form.page(pageOf(Group::RBN)));
+        form.pageControl(PageControl::Rbn)->setCurrentWidget(form.page(GetParam().page));
+        ASSERT_FALSE(form.client().views().commandToCluster());
+    }
+    form.mirror();
 
     server.write(GetParam().prompt);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received.empty(); }));
@@ -72,7 +81,9 @@ TEST_P(DemoLoginPrompt, ConnectsAndAnswersThePromptOnceFromTheDxPage)
 INSTANTIATE_TEST_SUITE_P(Prompts, DemoLoginPrompt,
                          ::testing::Values(PromptCase{"Login", "\r\nWelcome to the node.\r\n\r\n", "login: "},
                                            PromptCase{"EnterYourCall", "Hello\r\n", "Please enter your call: "},
-                                           PromptCase{"UpperCaseWithLineEnd", "Node DEMO-1\r\n", "LOGIN:\r\n"}),
+                                           PromptCase{"UpperCaseWithLineEnd", "Node DEMO-1\r\n", "LOGIN:\r\n"},
+                                           PromptCase{"FromTheSpotBoard", "\r\nWelcome to the node.\r\n\r\n",
+                                                      "login: ", kBoardPage}),
                          [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(FormMainStartUp, ShowsTheCataloguePagesCaptionsAndServerBar)
     QTabWidget* main = w.control(PageControl::Main);
     EXPECT_EQ(main->objectName(), "PageControl2");
     // "*GMAwatch": the start-up writes the feed's first line there.
-    const QStringList captions{"DX",        "Awards",    "HF",     "VHF", "WWV",   "ALL",
+    const QStringList captions{"DX",        "Spots",     "Awards", "HF",  "VHF",   "WWV", "ALL",
                                "*GMAwatch", "SOTAwatch", "Alerts", "RBN", "Infos", "TEST"};
     ASSERT_EQ(main->count(), captions.size());
     for (int i = 0; i < main->count(); ++i) {

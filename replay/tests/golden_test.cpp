@@ -28,9 +28,12 @@ class ReplayGolden : public testing::TestWithParam<GoldenCase> {};
 TEST_P(ReplayGolden, PrintsTheKeptOutput)
 {
     const GoldenCase& c = GetParam();
+    // The tests' own country file, so that the board reads the same
+    // whichever country file the system holds.
     const auto [out, status] =
         test::runReplayTool("--dir " + test::sourcePath("example") + " --cluster " +
-                            test::sourcePath("cluster/tests/data/session-awards.txt") + " " + c.args);
+                            test::sourcePath("cluster/tests/data/session-awards.txt") + " --country-file " +
+                            test::sourcePath("country/tests/data/cty.dat") + " " + c.args);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(out == test::readSourceFile(c.golden)) << "the replay's output differs from " << c.golden;
 }

@@ -21,7 +21,8 @@ using Kind = ReplayInteraction::Kind;
 std::string exampleSession(const std::string& more)
 {
     return "--dir " + test::sourcePath("example") + " --cluster " +
-           test::sourcePath("cluster/tests/data/session-awards.txt") + " " + more;
+           test::sourcePath("cluster/tests/data/session-awards.txt") + " --country-file " +
+           test::sourcePath("country/tests/data/cty.dat") + " " + more;
 }
 
 TEST(ReplayLookupArgs, KeepsDoubleClicksAndMenuChoicesInTheirOrder)

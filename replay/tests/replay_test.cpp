@@ -36,7 +36,7 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
     for (const auto& [k, v] : d.object())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"caption", "pages", "views", "labels", "hosts", "sounds", "sent",
-                                              "opened", "errors"}));
+                                              "opened", "errors", "board"}));
 
     ASSERT_EQ(d["views"].object().size(), kViewCount);
     for (const auto& v : viewCatalogue()) {
@@ -59,6 +59,9 @@ TEST(ReplayTool, PrintsEveryViewAndPageOfTheExampleDirectory)
         }
     }
     EXPECT_TRUE(sawWlota);
+    // The board's page came after the others and is listed last.
+    EXPECT_EQ(d["pages"].array().back()["page"].str(), "TabSheetSpots");
+    EXPECT_EQ(d["pages"].array().back()["caption"].str(), "Spots");
     EXPECT_FALSE(d["hosts"].array().empty());
     EXPECT_FALSE(d["labels"]["Panel1"].boolean());
     EXPECT_FALSE(d["views"]["MemoGMAwatch"].array().empty());

@@ -52,8 +52,12 @@ TEST(ReplayTuned, ListsEveryTuneOfTheDoubleClicksAfterTheOtherKeys)
     ASSERT_TRUE(doc);
     const test::Json::Object& keys = doc->object();
     ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.back().first, "tuned");
-    EXPECT_EQ(keys[keys.size() - 2].first, "errors");
+    // After the keys before it; only the spot board's, which came with it,
+    // follows.
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.back().first, "board");
+    EXPECT_EQ(keys[keys.size() - 2].first, "tuned");
+    EXPECT_EQ(keys[keys.size() - 3].first, "errors");
     const auto& tuned = (*doc)["tuned"].array();
     ASSERT_EQ(tuned.size(), 2u);
     EXPECT_EQ(std::get<double>(tuned[0]["hz"].value), 21'044'000);
@@ -67,7 +71,7 @@ TEST(ReplayTuned, ListsEveryTuneOfTheDoubleClicksAfterTheOtherKeys)
                                         "http://www.hamqth.com/dxcc.php?call=&loc=JO62QM"}));
     // One tune a line, as the other lists.
     EXPECT_NE(out.find("\n  \"tuned\": [\n    {\"hz\": 21044000, \"mode\": \"CW\", \"split\": null},\n"
-                       "    {\"hz\": 14024000, \"mode\": \"CW\", \"split\": 14025000}\n  ]\n}"),
+                       "    {\"hz\": 14024000, \"mode\": \"CW\", \"split\": 14025000}\n  ],\n  \"board\": ["),
               std::string::npos)
         << out.substr(out.rfind("\"errors\""));
 }

@@ -29,6 +29,9 @@ TEST(ViewCatalogue, HasFortyNineViewsWithUniquePagesInScreenOrder)
     EXPECT_EQ(viewCatalogue().front().name, "MemoDX");
     EXPECT_EQ(viewCatalogue().back().name, "MemoInfo");
     EXPECT_EQ(pageByName("TabSheet58"), kTestPage);
+    EXPECT_EQ(pageByName("TabSheetSpots"), kBoardPage);
+    EXPECT_EQ(startCaption(kBoardPage), "Spots");
+    EXPECT_EQ(parentControl(kBoardPage), PageControl::Main);
     EXPECT_EQ(pageByName("TabSheet44"), pageOf(Group::RBN));
 }
 
@@ -243,6 +246,8 @@ const SelectCase kSelectCases[] = {
     {"SOTAwatch", "TabSheet9", {"TabSheet19", "TabSheet9"}, false, std::nullopt},
     {"Alerts", "TabSheet42", {"TabSheet19", "TabSheet42"}, false, std::nullopt},
     {"Infos", "TabSheet57", {"TabSheet19", "TabSheet57"}, false, std::nullopt},
+    // The spot board's page holds no view: only the command line goes.
+    {"Spots", "TabSheetSpots", {"TabSheet19"}, false, std::nullopt},
     {"RBNGroupWithAllSelected", "TabSheet44", {"TabSheet19", "TabSheet44"}, true, false},
     {"IOTA", "TabSheet3", {"TabSheet19", "TabSheet3", "TabSheet18"}, std::nullopt, std::nullopt},
     {"WFF", "TabSheet4", {"TabSheet19", "TabSheet4", "TabSheet18"}, std::nullopt, std::nullopt},
