@@ -8,7 +8,10 @@
 // the last line being one JSON object.
 //
 //   korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] [--page NAME] [--seed S]
+//                    [--board on|off]
 //
+// --board off runs without the spot board (Spots=on is written unless so),
+// the window as it is without that setting.
 // --page brings a page to the front for the run, as clicks on its tab (and
 // its group's) do: TabSheet17 (the DX page, the default), TabSheet44 (the RBN
 // group, its ALL page in front) or any other page by its name.
@@ -62,6 +65,7 @@ struct Options {
     double paced = 0;    // cluster lines a second; 0: as fast as the socket takes them
     long seed = 1;
     QString page = QStringLiteral("TabSheet17");  // the page on screen
+    bool board = true;                            // Spots=on
 };
 
 [[noreturn]] void usage(const char* problem)
@@ -69,7 +73,7 @@ struct Options {
     std::fprintf(stderr,
                  "korvane-firehose: %s\n"
                  "usage: korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] "
-                 "[--page NAME] [--seed S]\n",
+                 "[--page NAME] [--seed S] [--board on|off]\n",
                  problem);
     std::exit(2);
 }
@@ -99,7 +103,11 @@ Options parse(const QStringList& args)
             o.page = value();
         else if (a == "--seed")
             o.seed = value().toLong(&ok);
-        else
+        else if (a == "--board") {
+            const QString v = value();
+            ok = v == "on" || v == "off";
+            o.board = v == "on";
+        } else
             usage("unknown option");
         if (!ok || o.lines <= 0 || o.rbnRate < 0 || o.paced < 0 ||
             korvane::pageByName(o.page.toStdString()) >= korvane::kPageCount)
@@ -194,6 +202,8 @@ bool writeSettings(const QString& path, const Options& o, int clusterPort, int r
     }
     if (!o.protoShown)
         lines << "Proto=off";
+    if (o.board)
+        lines << "Spots=on";
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     f.write(lines.join('\n').toLatin1());

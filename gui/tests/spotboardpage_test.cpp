@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kSpot = "DX de OH0M:      14025.0  EA8ZZ        CQ up 2                        2259Z\r\n";
 
 struct Page {
-    explicit Page(const std::string& settings = "maxlines=500\n") : dir(settings), w(dir) {}
+    // The board is off until Spots=on.
+    explicit Page(const std::string& settings = "maxlines=500\n") : dir("Spots=on\n" + settings), w(dir) {}
     void spot(const char* line = kSpot) { w.client().onText(LinkId::Cluster, line); }
     void show()
     {
