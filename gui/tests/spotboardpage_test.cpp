@@ -137,20 +137,7 @@ TEST(BoardPage, TheContextMenuHoldsTheCallsPageTheHooksEntriesAndCopy)
 QStringList boardMenu(Page& p, const QString& choose = {})
 {
     emit p.page()->table()->customContextMenuRequested(p.centreOf(BoardColumn::Comment));
-    QStringList captions;
-    for (QMenu* menu : p.page()->table()->findChildren<QMenu*>(QStringLiteral("BoardMenu"))) {
-        if (!menu->isVisible())
-            continue;
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator())
-                continue;
-            captions << a->text();
-            if (a->text() == choose)
-                a->trigger();
-        }
-        menu->close();
-    }
-    return captions;
+    return test::openMenuCaptions(p.page()->table()->findChildren<QMenu*>(QStringLiteral("BoardMenu")), choose);
 }
 
 // Without rig= the menu offers no tuning; with it, the menu, a double click
