@@ -1,7 +1,7 @@
 // The spot board under the RBN: skimmer spots folded into their rows (a
 // board of stations each heard by many skimmers, and a full board taking new
 // stations), the whole receive path with the board listening, and the order
-// a table asks for after each batch.
+// a table asks for after each batch, sorted afresh or kept up to date.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "board/boardorder.h"
 #include "board/spotboard.h"
 #include "country/ctyfile.h"
 #include "country/lookup.h"
@@ -116,6 +117,44 @@ void BM_BoardOrder(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * board.size()));
 }
 BENCHMARK(BM_BoardOrder)->Arg(0)->Arg(1)->ArgName("text")->Unit(benchmark::kMicrosecond);
+
+// A table of the full board after each batch of 100 spots of stations it
+// holds (a quarter second at the daily rate of the RBN): the whole board
+// sorted afresh (arg 0) or the order kept up to date (arg 1), newest first
+// or by call. The spots' own cost is in both.
+void BM_BoardOrderAfterBatch(benchmark::State& state)
+{
+    const SkimmerSpots spots(5000, 3);
+    StillClock clock;
+    SpotBoard board(clock, []() -> const CountryLookup& { return countries(); });
+    for (const SpotEvent& e : spots.events)
+        board.spotted(e);
+    const bool kept = state.range(0) != 0;
+    const BoardSort sort{state.range(1) ? BoardColumn::Call : BoardColumn::LastSeen, state.range(1) == 0};
+    BoardOrder order(board);
+    order.setSort(sort);
+    order.update();
+    std::vector<BoardRowId> whole;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < 100; ++n) {
+            board.spotted(spots.events[next]);
+            next = (next + 977) % spots.events.size();
+        }
+        if (kept) {
+            order.update();
+            benchmark::DoNotOptimize(order.rows().data());
+        } else {
+            board.order({}, sort, whole);
+            benchmark::DoNotOptimize(whole.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 100));
+}
+BENCHMARK(BM_BoardOrderAfterBatch)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"kept", "byCall"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The RBN receive path in 16 KiB reads, with the board listening (arg 1) or
 // not: what the board adds to each skimmer line.

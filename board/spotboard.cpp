@@ -246,11 +246,25 @@ bool passesWith(const BoardFilter& f, const BoardRow& row, std::string_view need
 
 }  // namespace
 
-bool BoardFilter::passes(const BoardRow& row) const { return passesWith(*this, row, upperCased(trimmedView(text))); }
+bool BoardFilter::passes(const BoardRow& row) const { return passesWith(*this, row, needle()); }
+
+bool BoardFilter::passes(const BoardRow& row, std::string_view needle) const { return passesWith(*this, row, needle); }
+
+std::string BoardFilter::needle() const { return upperCased(trimmedView(text)); }
+
+bool boardRowBefore(const BoardSort& sort, const BoardRow& a, const BoardRow& b)
+{
+    if (const bool lacks = lacksFigure(sort.column, a); lacks != lacksFigure(sort.column, b))
+        return !lacks;
+    if (const int c = compareBy(sort.column, a, b))
+        return sort.descending ? c > 0 : c < 0;
+    return a.sequence > b.sequence;
+}
 
 SpotBoard::SpotBoard(const WallClock& clock, CountryOf countryOf) : clock_(clock), countryOf_(std::move(countryOf))
 {
     slots_.reserve(kMaxRows);
+    stamps_.reserve(kMaxRows);
 }
 
 void SpotBoard::setSpotAge(int minutes) { ageMinutes_ = std::max(minutes, 1); }
@@ -261,12 +275,12 @@ std::int64_t SpotBoard::ageLimit(const BoardRow& row) const
     return static_cast<std::int64_t>(minutes) * 60;
 }
 
-BoardMark SpotBoard::markOf(const BoardRow& row) const
+BoardMark SpotBoard::markAt(const BoardRow& row, std::int64_t utcSeconds) const
 {
     const std::size_t skimmers = row.skimmerCount();
     if (skimmers >= kConfirmedSkimmers)
         return BoardMark::Confirmed;
-    if (row.skimmersOnly() && skimmers == 1 && now() - row.foldSince >= kUnconfirmedSeconds)
+    if (row.skimmersOnly() && skimmers == 1 && utcSeconds - row.foldSince >= kUnconfirmedSeconds)
         return BoardMark::Unconfirmed;
     return BoardMark::None;
 }
@@ -345,6 +359,7 @@ std::uint32_t SpotBoard::make(std::string_view call, std::string_view band, Mode
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        stamps_.emplace_back();
     }
     Slot& s = slots_[slot];
     s.live = true;
@@ -381,6 +396,7 @@ void SpotBoard::remove(std::uint32_t slot)
     }
     s.live = false;
     ++s.generation;
+    stamps_[slot] = {0, s.generation};
     --live_;
     free_.push_back(slot);
     ++revision_;
@@ -429,7 +445,19 @@ void SpotBoard::placeCountry(BoardRow& row)
     row.itu = place->itu;
 }
 
-void SpotBoard::touched(BoardRow& row) { row.stamp = ++revision_; }
+void SpotBoard::touched(std::uint32_t slot)
+{
+    slots_[slot].row.stamp = ++revision_;
+    stamps_[slot].stamp = revision_;
+}
+
+void SpotBoard::changedSince(std::uint64_t revision, std::vector<BoardRowId>& out) const
+{
+    out.clear();
+    for (std::uint32_t i = 0; i < stamps_.size(); ++i)
+        if (stamps_[i].stamp > revision)
+            out.push_back({i, stamps_[i].generation});
+}
 
 void SpotBoard::spotted(const SpotEvent& spot)
 {
@@ -513,20 +541,21 @@ void SpotBoard::spotted(const SpotEvent& spot)
         unlink(slot);
         linkLast(slot, skimmers);
     }
-    touched(r);
+    touched(slot);
 }
 
 void SpotBoard::refreshStatuses()
 {
     if (!rowStatus_)
         return;
-    for (Slot& s : slots_) {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
         if (!s.live)
             continue;
         std::string status = rowStatus_(s.row.call, s.row.band, s.row.group);
         if (status != s.row.status) {
             s.row.status = std::move(status);
-            touched(s.row);
+            touched(i);
         }
     }
 }
@@ -540,15 +569,8 @@ void SpotBoard::order(const BoardFilter& filter, const BoardSort& sort, std::vec
         if (s.live && passesWith(filter, s.row, needle))
             out.push_back({i, s.generation});
     }
-    std::sort(out.begin(), out.end(), [&](BoardRowId a, BoardRowId b) {
-        const BoardRow& x = slots_[a.slot].row;
-        const BoardRow& y = slots_[b.slot].row;
-        if (const bool lacks = lacksFigure(sort.column, x); lacks != lacksFigure(sort.column, y))
-            return !lacks;
-        if (const int c = compareBy(sort.column, x, y))
-            return sort.descending ? c > 0 : c < 0;
-        return x.sequence > y.sequence;
-    });
+    std::sort(out.begin(), out.end(),
+              [&](BoardRowId a, BoardRowId b) { return boardRowBefore(sort, slots_[a.slot].row, slots_[b.slot].row); });
 }
 
 std::vector<BoardRowId> SpotBoard::newestFirst() const

@@ -122,6 +122,10 @@ struct BoardFilter {
     std::optional<SpotSource> source;  // a source that spotted the station
     std::string text;                  // in the call, entity or comment, in any letter case
     bool passes(const BoardRow& row) const;
+    // The same with the text as needle() gives it, upper-cased once for many
+    // rows.
+    bool passes(const BoardRow& row, std::string_view needle) const;
+    std::string needle() const;
     bool operator==(const BoardFilter&) const = default;
 };
 
@@ -131,6 +135,10 @@ struct BoardSort {
     bool descending = true;
     bool operator==(const BoardSort&) const = default;
 };
+
+// Whether row a goes before row b in a table sorted so. Every two rows
+// differ (the last spot breaks ties), so a set of rows has one order.
+bool boardRowBefore(const BoardSort& sort, const BoardRow& a, const BoardRow& b);
 
 class SpotBoard : public SpotSink {
 public:
@@ -188,10 +196,25 @@ public:
 
     // Counts every change of any row (made, updated, gone, status).
     std::uint64_t revision() const { return revision_; }
+    // The row's stamp (the revision that last changed it); 0 for a row that
+    // is gone. Held apart from the rows, so that a table can look over all
+    // of them without reading each.
+    std::uint64_t stamp(BoardRowId id) const
+    {
+        return id.slot < stamps_.size() && stamps_[id.slot].generation == id.generation ? stamps_[id.slot].stamp : 0;
+    }
+    // The rows made or changed after a revision (into out, by slot).
+    void changedSince(std::uint64_t revision, std::vector<BoardRowId>& out) const;
 
     std::int64_t now() const { return clock_.utcSeconds(); }
-    BoardMark markOf(const BoardRow& row) const;
-    bool fresh(const BoardRow& row) const { return now() - row.lastSeen < kFreshSeconds; }
+    BoardMark markOf(const BoardRow& row) const { return markAt(row, now()); }
+    bool fresh(const BoardRow& row) const { return freshAt(row, now()); }
+    // The same at a given time: what a row showed then.
+    BoardMark markAt(const BoardRow& row, std::int64_t utcSeconds) const;
+    static bool freshAt(const BoardRow& row, std::int64_t utcSeconds)
+    {
+        return utcSeconds - row.lastSeen < kFreshSeconds;
+    }
     // The age limit of a row, in seconds.
     std::int64_t ageLimit(const BoardRow& row) const;
 
@@ -226,7 +249,7 @@ private:
     std::uint32_t oldest() const;
     void placeCountry(BoardRow& row);
     std::string_view continentOf(std::string_view call) const;
-    void touched(BoardRow& row);
+    void touched(std::uint32_t slot);
 
     const WallClock& clock_;
     CountryOf countryOf_;
@@ -234,6 +257,12 @@ private:
     int ageMinutes_ = kDefaultAgeMinutes;
 
     std::vector<Slot> slots_;
+    // Each slot's stamp and generation; stamp 0 while the slot holds no row.
+    struct SlotStamp {
+        std::uint64_t stamp = 0;
+        std::uint32_t generation = 0;
+    };
+    std::vector<SlotStamp> stamps_;
     std::vector<std::uint32_t> free_;
     std::size_t live_ = 0;
     List skimmerRows_{kNone, kNone};

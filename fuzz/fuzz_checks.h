@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "board/boardorder.h"
 #include "board/spotboard.h"
 #include "window/catalogue.h"
 #include "window/views.h"
@@ -50,6 +51,16 @@ inline void requireBoardBounds(const SpotBoard& board)
         require(!r->snrMin == !r->snrMax && (!r->snrMin || *r->snrMin <= *r->snrMax));
         require(r->firstSeen <= r->lastSeen);
     }
+}
+
+// An order kept up to date along the way holds what sorting the whole board
+// gives.
+inline void requireOrderOfWholeBoard(BoardOrder& order, const SpotBoard& board)
+{
+    order.update();
+    std::vector<BoardRowId> whole;
+    board.order(order.filter(), order.sort(), whole);
+    require(order.rows() == whole);
 }
 
 }  // namespace korvane::fuzz

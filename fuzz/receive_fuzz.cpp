@@ -1,7 +1,7 @@
 // Fuzzes the cluster receive path: whatever a server sends, cut into reads
 // anywhere, nothing may crash, no view entry is longer than the bound, the
-// text kept for the next read stays within its bound, and the fields of a
-// spot line stay within their widths.
+// text kept for the next read stays within its bound, the fields of a spot
+// line stay within their widths and the spot board (on) within its bounds.
 // The first byte picks the read size (its top bit repeats the stream 40
 // times, which passes the bound of a run without a line end); the rest is
 // the received stream, fed with pattern rules and reference data that reach
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     korvane::MemoryFiles files;
-    files.files["korvane.cfg"] = "maxlines=20\niotafile=iota.csv\n";
+    files.files["korvane.cfg"] = "maxlines=20\niotafile=iota.csv\nSpots=on\n";
     files.files["kralert.cfg"] = kAlerts;
     files.files["krpattern.cfg"] = kPatterns;
     files.files["images/green.bmp"] = "BM";

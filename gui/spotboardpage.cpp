@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStaticText>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "board/qt/boardtablemodel.h"
 #include "spots/bands.h"
@@ -41,9 +44,12 @@ constexpr std::array<std::string_view, kBoardColumnCount> kColumnSamples{
 // The continents as the country file writes them.
 constexpr std::array<std::string_view, 7> kContinents{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
 
-// Draws a cell as plain text on its background: the style's item painting
-// lays every cell's text out anew, which made drawing the table the most of
-// what the window did at the daily rate of spots.
+// Draws a cell as plain text on its background, from the text laid out
+// once: the style's item painting, and even drawing the text itself, lays
+// each cell's text out anew at every frame, which made drawing the table the
+// most of what the window did at the daily rate of spots. Texts repeat from
+// frame to frame (a row moves down, keeping its cells), so they are kept
+// laid out, for the two fonts the cells use.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -64,20 +70,121 @@ public:
         QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         if (const QVariant fg = index.data(Qt::ForegroundRole); !selected && fg.canConvert<QColor>())
             colour = fg.value<QColor>();
+        Laid& laid = laidFor(font);
+        const QStaticText& shaped = laid.text(text);
         const QRect cell = option.rect.adjusted(kPad, 0, -kPad, 0);
-        const QFontMetrics metrics(font);
         const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-        const int x = alignment & Qt::AlignRight ? cell.right() + 1 - metrics.horizontalAdvance(text) : cell.left();
-        painter->save();
-        painter->setClipRect(cell);
-        painter->setFont(font);
+        const int width = static_cast<int>(std::ceil(shaped.size().width()));
+        const int x = alignment & Qt::AlignRight ? cell.right() + 1 - width : cell.left();
+        const QPoint at(x, cell.top() + (cell.height() - laid.height) / 2);
+        const bool clipped = x < cell.left() || x + width > cell.right() + 1;
+        if (clipped) {
+            painter->save();
+            painter->setClipRect(cell);
+        }
+        painter->setFont(laid.font);
         painter->setPen(colour);
-        painter->drawText(QPoint(x, cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent()), text);
-        painter->restore();
+        painter->drawStaticText(at, shaped);
+        if (clipped)
+            painter->restore();
     }
 
 private:
     static constexpr int kPad = 3;
+    // Texts kept laid out; past this many the set starts again.
+    static constexpr qsizetype kKeptTexts = 4096;
+
+    struct Laid {
+        QFont font;
+        int height = 0;
+        QHash<QString, QStaticText> texts;
+        const QStaticText& text(const QString& s)
+        {
+            if (auto it = texts.constFind(s); it != texts.constEnd())
+                return *it;
+            if (texts.size() >= kKeptTexts)
+                texts.clear();
+            QStaticText shaped(s);
+            shaped.setTextFormat(Qt::PlainText);
+            shaped.prepare(QTransform(), font);
+            return *texts.insert(s, shaped);
+        }
+    };
+    // The plain and the bold font's texts; a font the cells did not use
+    // before (the table's font changed) starts its set afresh.
+    Laid& laidFor(const QFont& font) const
+    {
+        Laid& laid = laid_[font.bold() ? 1 : 0];
+        if (laid.height == 0 || laid.font != font) {
+            laid.font = font;
+            laid.height = QFontMetrics(font).height();
+            laid.texts.clear();
+        }
+        return laid;
+    }
+    mutable std::array<Laid, 2> laid_;
+};
+
+// A table that lays out its scroll bars and headers only when something
+// they depend on changed. Qt lays them out after every change of the rows,
+// and in doing so raises its two scroll bars in turn, each of which has
+// them and the frame around them drawn again: four times a second under a
+// steady flow of spots, while the rows alone changed.
+class BoardTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void updateGeometries() override
+    {
+        Geometry now = geometry();
+        if (now == laidOut_)
+            return;
+        laidOut_ = std::move(now);
+        QTableView::updateGeometries();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        // The headers' size follows the font and the style.
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+            event->type() == QEvent::LayoutDirectionChange)
+            laidOut_ = {};
+        QTableView::changeEvent(event);
+    }
+
+private:
+    // What the layout of the scroll bars and headers depends on.
+    struct Geometry {
+        QSize size;
+        QSize viewport;
+        int rows = -1;
+        int rowsLength = 0;
+        bool rowsShown = false;
+        int rowsHidden = 0;
+        bool columnsShown = false;
+        int columnsHidden = 0;
+        QList<int> columnSizes;  // in their order on screen
+        bool operator==(const Geometry&) const = default;
+    };
+    Geometry geometry() const
+    {
+        const QHeaderView* rows = verticalHeader();
+        const QHeaderView* columns = horizontalHeader();
+        Geometry g;
+        g.size = size();
+        g.viewport = viewport()->size();
+        g.rows = rows->count();
+        g.rowsLength = rows->length();
+        g.rowsShown = !rows->isHidden();
+        g.rowsHidden = rows->hiddenSectionCount();
+        g.columnsShown = !columns->isHidden();
+        g.columnsHidden = columns->hiddenSectionCount();
+        g.columnSizes.reserve(columns->count());
+        for (int v = 0; v < columns->count(); ++v)
+            g.columnSizes.push_back(columns->sectionSize(columns->logicalIndex(v)));
+        return g;
+    }
+    Geometry laidOut_;
 };
 
 QComboBox* comboBox(QWidget* parent, const char* name, const QString& all)
@@ -106,7 +213,7 @@ SpotBoardPage::SpotBoardPage(const SpotBoard& board, QWidget* parent) : QWidget(
     layout->setSpacing(2);
     layout->addWidget(setupFilters());
 
-    table_ = new QTableView(this);
+    table_ = new BoardTableView(this);
     table_->setObjectName(QStringLiteral("BoardTable"));
     table_->setModel(model_);
     table_->setItemDelegate(new CellDelegate(table_));

@@ -22,7 +22,8 @@ constexpr int kLastColumn = static_cast<int>(kBoardColumnCount) - 1;
 
 }  // namespace
 
-BoardTableModel::BoardTableModel(const SpotBoard& board, QObject* parent) : QAbstractTableModel(parent), board_(board)
+BoardTableModel::BoardTableModel(const SpotBoard& board, QObject* parent)
+    : QAbstractTableModel(parent), board_(board), order_(board)
 {
     bold_.setBold(true);
 }
@@ -119,35 +120,31 @@ void BoardTableModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column > kLastColumn)
         return;
     const BoardSort sort{static_cast<BoardColumn>(column), order == Qt::DescendingOrder};
-    if (sort == sort_)
+    if (sort == order_.sort())
         return;
-    sort_ = sort;
-    dirty_ = true;
+    order_.setSort(sort);
     sync();
 }
 
 void BoardTableModel::setFilter(BoardFilter filter)
 {
-    if (filter == filter_)
+    if (filter == order_.filter())
         return;
-    filter_ = std::move(filter);
-    dirty_ = true;
+    order_.setFilter(std::move(filter));
     sync();
 }
 
 void BoardTableModel::sync()
 {
-    if (!dirty_ && syncedRevision_ == board_.revision())
-        return;
-    dirty_ = false;
-    syncedRevision_ = board_.revision();
-    board_.order(filter_, sort_, order_);
-    applyOrder(order_);
+    const std::uint64_t since = order_.revision();
+    if (order_.update())
+        applyOrder(order_.rows(), since);
 }
 
 // From the rows shown to the rows in order: removals, then one layout change
-// for the rows that stay, then insertions, then the changed rows' data.
-void BoardTableModel::applyOrder(const std::vector<BoardRowId>& order)
+// for the rows that stay, then insertions, then the data of the rows shown
+// before that changed after revision `since`. Only row ids are read here.
+void BoardTableModel::applyOrder(const std::vector<BoardRowId>& order, std::uint64_t since)
 {
     const std::size_t slotTotal = board_.slotCount();
     oldPlace_.assign(slotTotal, -1);
@@ -163,56 +160,48 @@ void BoardTableModel::applyOrder(const std::vector<BoardRowId>& order)
         return id.slot < slotTotal && oldPlace_[id.slot] >= 0 && oldGeneration_[id.slot] == id.generation;
     };
     // Which of the rows shown stay: marked by their place in the new order.
-    std::vector<char> stays(shown_.size(), 0);
+    stays_.assign(shown_.size(), 0);
     for (BoardRowId id : order)
         if (wasShown(id))
-            stays[static_cast<std::size_t>(oldPlace_[id.slot])] = 1;
+            stays_[static_cast<std::size_t>(oldPlace_[id.slot])] = 1;
 
     // 1. Rows that went, in runs from the bottom up.
     for (std::size_t end = shown_.size(); end > 0;) {
-        if (stays[end - 1]) {
+        if (stays_[end - 1]) {
             --end;
             continue;
         }
         std::size_t begin = end - 1;
-        while (begin > 0 && !stays[begin - 1])
+        while (begin > 0 && !stays_[begin - 1])
             --begin;
         beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
         shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(begin),
                      shown_.begin() + static_cast<std::ptrdiff_t>(end));
-        shownStamps_.erase(shownStamps_.begin() + static_cast<std::ptrdiff_t>(begin),
-                           shownStamps_.begin() + static_cast<std::ptrdiff_t>(end));
         endRemoveRows();
         end = begin;
     }
 
     // 2. The rows that stay, in their new order.
-    std::vector<BoardRowId> staying;
-    staying.reserve(shown_.size());
+    staying_.clear();
     for (BoardRowId id : order)
         if (wasShown(id))
-            staying.push_back(id);
-    if (staying != shown_) {
+            staying_.push_back(id);
+    if (staying_ != shown_) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         // Where each row shown now goes.
-        std::vector<int> moved(shown_.size());
-        std::vector<std::uint64_t> stamps(shown_.size());
+        moved_.resize(shown_.size());
         for (std::size_t i = 0; i < shown_.size(); ++i)
             oldPlace_[shown_[i].slot] = static_cast<int>(i);
-        for (std::size_t to = 0; to < staying.size(); ++to) {
-            const auto from = static_cast<std::size_t>(oldPlace_[staying[to].slot]);
-            moved[from] = static_cast<int>(to);
-            stamps[to] = shownStamps_[from];
-        }
+        for (std::size_t to = 0; to < staying_.size(); ++to)
+            moved_[static_cast<std::size_t>(oldPlace_[staying_[to].slot])] = static_cast<int>(to);
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& i : before)
-            after.push_back(i.row() >= 0 && static_cast<std::size_t>(i.row()) < moved.size()
-                                ? index(moved[static_cast<std::size_t>(i.row())], i.column())
+            after.push_back(i.row() >= 0 && static_cast<std::size_t>(i.row()) < moved_.size()
+                                ? index(moved_[static_cast<std::size_t>(i.row())], i.column())
                                 : QModelIndex());
-        shown_ = staying;
-        shownStamps_ = std::move(stamps);
+        shown_.swap(staying_);
         changePersistentIndexList(before, after);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
@@ -229,26 +218,20 @@ void BoardTableModel::applyOrder(const std::vector<BoardRowId>& order)
         beginInsertRows({}, static_cast<int>(i), static_cast<int>(end - 1));
         shown_.insert(shown_.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(i),
                       order.begin() + static_cast<std::ptrdiff_t>(end));
-        std::vector<std::uint64_t> stamps;
-        for (std::size_t k = i; k < end; ++k)
-            stamps.push_back(board_.row(order[k])->stamp);
-        shownStamps_.insert(shownStamps_.begin() + static_cast<std::ptrdiff_t>(i), stamps.begin(), stamps.end());
         endInsertRows();
         i = end;
     }
 
-    // 4. Rows that changed, in runs.
+    // 4. Rows shown before that changed, in runs.
+    auto changed = [&](BoardRowId id) { return wasShown(id) && board_.stamp(id) > since; };
     for (std::size_t i = 0; i < shown_.size();) {
-        const std::uint64_t stamp = board_.row(shown_[i])->stamp;
-        if (stamp == shownStamps_[i]) {
+        if (!changed(shown_[i])) {
             ++i;
             continue;
         }
-        std::size_t end = i;
-        while (end < shown_.size() && board_.row(shown_[end])->stamp != shownStamps_[end]) {
-            shownStamps_[end] = board_.row(shown_[end])->stamp;
+        std::size_t end = i + 1;
+        while (end < shown_.size() && changed(shown_[end]))
             ++end;
-        }
         emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(end - 1), kLastColumn));
         i = end;
     }
@@ -258,9 +241,45 @@ void BoardTableModel::refreshTimes(int first, int last)
 {
     first = std::max(first, 0);
     last = std::min(last, rowCount() - 1);
-    if (first > last)
+    const std::int64_t then = refreshedAt_;
+    const std::int64_t now = board_.now();
+    refreshedAt_ = now;
+    if (first > last || then == now)
         return;
-    emit dataChanged(index(first, 0), index(last, kLastColumn), {Qt::DisplayRole, Qt::FontRole, Qt::ForegroundRole});
+    const QList<int> looks{Qt::DisplayRole, Qt::FontRole, Qt::ForegroundRole};
+    if (then == 0 || now < then) {
+        emit dataChanged(index(first, 0), index(last, kLastColumn), looks);
+        return;
+    }
+    // What the clock changes in a row only moves one way (the age grows,
+    // the bold of a new row goes, the unconfirmed mark comes), so a row that
+    // shows the same at the last refresh and now showed it in between, when
+    // it was drawn: only rows that differ need drawing.
+    enum class Change { None, Age, Look };
+    auto changeOf = [&](int r) {
+        const BoardRow* row = rowAt(r);
+        if (!row)
+            return Change::None;
+        if (SpotBoard::freshAt(*row, then) != SpotBoard::freshAt(*row, now) ||
+            board_.markAt(*row, then) != board_.markAt(*row, now))
+            return Change::Look;
+        if (boardAgeText(then - row->lastSeen) != boardAgeText(now - row->lastSeen))
+            return Change::Age;
+        return Change::None;
+    };
+    constexpr int kAge = static_cast<int>(BoardColumn::Age);
+    Change next = changeOf(first);
+    for (int r = first; r <= last;) {
+        const Change change = next;
+        int end = r + 1;
+        while (end <= last && (next = changeOf(end)) == change)
+            ++end;
+        if (change == Change::Look)
+            emit dataChanged(index(r, 0), index(end - 1, kLastColumn), looks);
+        else if (change == Change::Age)
+            emit dataChanged(index(r, kAge), index(end - 1, kAge), {Qt::DisplayRole});
+        r = end;
+    }
 }
 
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/boardorder.h"
 #include "board/spotboard.h"
 
 namespace korvane {
@@ -19,7 +20,9 @@ namespace korvane {
 // window's mirror): rows that went are removed, rows that moved are moved
 // as one layout change, new rows are inserted and changed rows report their
 // new data; the model is never reset. Between two syncs it shows what the
-// board held at the last one, also while rows are spotted.
+// board held at the last one, also while rows are spotted. A sync places
+// only the rows changed since the last one (see BoardOrder) and reads no
+// row it does not place.
 class BoardTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -34,14 +37,16 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void setFilter(BoardFilter filter);
-    const BoardFilter& filter() const { return filter_; }
-    const BoardSort& sortOrder() const { return sort_; }
+    const BoardFilter& filter() const { return order_.filter(); }
+    const BoardSort& sortOrder() const { return order_.sort(); }
 
     // Brings the table up to the board (nothing when neither the board nor
     // the filter or order changed since the last time).
     void sync();
     // The rows' times and marks as they are now (the age, the bold of new
-    // rows, the dim of unconfirmed ones), for rows first to last only.
+    // rows, the dim of unconfirmed ones), for rows first to last only: the
+    // cells whose text or look the clock changed since the last refresh,
+    // the age cell alone where only the age did.
     void refreshTimes(int first, int last);
 
     // The row shown at a table row; nullptr when there is none or it went.
@@ -62,23 +67,22 @@ public:
     static StatusLook statusLook(std::string_view status);
 
 private:
-    void applyOrder(const std::vector<BoardRowId>& order);
+    void applyOrder(const std::vector<BoardRowId>& order, std::uint64_t since);
 
     const SpotBoard& board_;
-    BoardFilter filter_;
-    BoardSort sort_;
-    // What the table shows: row ids, and the board's stamp of each row as it
-    // was shown.
+    BoardOrder order_;
+    // What the table shows.
     std::vector<BoardRowId> shown_;
-    std::vector<std::uint64_t> shownStamps_;
-    std::uint64_t syncedRevision_ = 0;
-    bool dirty_ = true;  // the filter or the order changed
+    // When the times were last refreshed; 0: not yet.
+    std::int64_t refreshedAt_ = 0;
     CallToolTip callToolTip_;
     QFont bold_;
     // Scratch space of sync(), kept between calls.
-    std::vector<BoardRowId> order_;
     std::vector<int> oldPlace_;
     std::vector<std::uint32_t> oldGeneration_;
+    std::vector<char> stays_;
+    std::vector<BoardRowId> staying_;
+    std::vector<int> moved_;
 };
 
 }  // namespace korvane

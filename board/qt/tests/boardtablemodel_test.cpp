@@ -201,6 +201,70 @@ TEST(BoardTable, AfterEverySyncTheTableIsTheBoardsOrder)
     EXPECT_EQ(resets.count(), 0);
 }
 
+// The clock alone changes only a row's age, its bold and its dim: a refresh
+// of the rows on screen reports the cells whose text or look changed since
+// the last one, the age cell alone where only the age did, and nothing of
+// the rows off screen.
+TEST(BoardTable, ARefreshOfTheTimesReportsOnlyTheCellsTheClockChanged)
+{
+    constexpr int kAge = static_cast<int>(BoardColumn::Age);
+    constexpr int kLast = static_cast<int>(kBoardColumnCount) - 1;
+    struct Cells {
+        int row;
+        int first;
+        int last;
+        bool operator==(const Cells&) const = default;
+    };
+    struct Case {
+        const char* name;
+        int first;
+        int last;
+        std::vector<Cells> changed;
+    };
+    const Case cases[] = {
+        {"EveryRowOnScreen", 0, 3, {{0, kAge, kAge}, {1, 0, kLast}, {3, kAge, kAge}}},
+        {"TheTopThreeOnScreen", 0, 2, {{0, kAge, kAge}, {1, 0, kLast}}},
+        {"TheLastTwoOnScreen", 2, 3, {{3, kAge, kAge}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t;
+        // Ages at the second refresh, ten seconds after the first: 11m05s
+        // (was 10m55s), 10m10s (was 10m00s), 65s (was 55s: no longer new)
+        // and 15s.
+        t.cluster("DL1DDD", 14025000);
+        t.clock.seconds += 55;
+        t.cluster("DL1CCC", 14026000);
+        t.clock.seconds += 545;
+        t.cluster("DL1BBB", 14027000);
+        t.clock.seconds += 50;
+        t.cluster("DL1AAA", 14028000);
+        t.clock.seconds += 5;
+        t.model.sync();
+        ASSERT_EQ(t.shownCalls(), (std::vector<std::string>{"DL1AAA", "DL1BBB", "DL1CCC", "DL1DDD"}));
+        t.model.refreshTimes(c.first, c.last);
+
+        t.clock.seconds += 10;
+        QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+        t.model.refreshTimes(c.first, c.last);
+        std::vector<Cells> got;
+        for (const QList<QVariant>& signal : changed) {
+            const auto from = signal[0].value<QModelIndex>();
+            const auto to = signal[1].value<QModelIndex>();
+            ASSERT_EQ(from.row(), to.row()) << "one row a signal here, the rows' changes differ";
+            got.push_back({from.row(), from.column(), to.column()});
+        }
+        EXPECT_EQ(got, c.changed);
+        EXPECT_EQ(t.model.data(t.model.index(0, kAge)).toString(), "15s");
+        EXPECT_FALSE(t.model.data(t.model.index(1, kCall), Qt::FontRole).isValid());
+
+        // The same second again: nothing.
+        changed.clear();
+        t.model.refreshTimes(c.first, c.last);
+        EXPECT_EQ(changed.count(), 0);
+    }
+}
+
 TEST(BoardTable, NewRowsAreBoldUnconfirmedOnesDimAndStatusesColourTheirRows)
 {
     Table t;
