@@ -59,20 +59,12 @@ std::size_t LineStore::heldBytes() const
     return bytes;
 }
 
-std::size_t LineStore::grownCapacity() const
-{
-    // About a thirty-second of what the store holds: the part of the blocks
-    // not holding a text (the front block's gone texts, the room left in the
-    // last, the kept block) stays a few per cent of a full view.
-    return std::clamp(std::bit_ceil(textBytes_ / 32 + 1), kMinBlock, kMaxBlock);
-}
-
 LineStore::Block LineStore::takeBlock(std::size_t bytes, std::size_t capacity)
 {
     // A kept block smaller than a new one would be is left from when the
     // store held less: it goes, so that a full store settles on blocks of one
     // size, which it then lets go of and takes again in turn.
-    if (kept_.bytes && kept_.capacity < grownCapacity())
+    if (kept_.bytes && kept_.capacity < blockCapacity())
         kept_ = Block{};
     if (kept_.bytes && kept_.capacity >= bytes) {
         Block b = std::move(kept_);
@@ -90,7 +82,7 @@ LineStore::Block LineStore::takeBlock(std::size_t bytes, std::size_t capacity)
 void LineStore::release(Block block)
 {
     // A block of a text of its own is not kept: its size is that text's.
-    if (block.capacity > kMaxBlock)
+    if (block.capacity > kBlock)
         return;
     if (!kept_.bytes || kept_.capacity < block.capacity)
         kept_ = std::move(block);
@@ -100,11 +92,11 @@ void LineStore::pushBack(std::string_view text)
 {
     assert(text.size() <= kMaxTextBytes);
     const std::size_t n = text.size();
-    // A block of one long text takes no other, so offsets stay below kMaxBlock.
-    const bool fits = blocks_.size() > 0 && blocks_.back().capacity <= kMaxBlock &&
-                      blocks_.back().used + n <= blocks_.back().capacity;
+    // A block of one long text takes no other, so offsets stay within kBlock.
+    const bool fits =
+        blocks_.size() > 0 && blocks_.back().capacity <= kBlock && blocks_.back().used + n <= blocks_.back().capacity;
     if (!fits)
-        count(blocks_.pushBack(takeBlock(n, std::max(grownCapacity(), n))));
+        count(blocks_.pushBack(takeBlock(n, std::max(blockCapacity(), n))));
     Block& b = blocks_.back();
     if (n > 0)
         std::memcpy(b.bytes.get() + b.used, text.data(), n);
@@ -122,7 +114,7 @@ void LineStore::popFront()
     if (empty()) {
         // Nothing held: the last block is written again from its start,
         // unless it was one long text's.
-        const bool keepLast = blocks_.back().capacity <= kMaxBlock;
+        const bool keepLast = blocks_.back().capacity <= kBlock;
         while (blocks_.size() > (keepLast ? 1 : 0)) {
             release(std::move(blocks_.front()));
             count(blocks_.popFront());
@@ -160,8 +152,8 @@ void LineStore::extendBack(std::string_view more)
     }
     // Room to grow again: a text completed in many small pieces is not
     // copied for each of them.
-    const std::size_t doubled = std::max(grownCapacity(), std::bit_ceil(size));
-    Block fresh = takeBlock(size, size <= kMaxBlock ? std::min(doubled, kMaxBlock) : std::min(doubled, kMaxTextBytes));
+    const std::size_t doubled = std::max(blockCapacity(), std::bit_ceil(size));
+    Block fresh = takeBlock(size, size <= kBlock ? std::min(doubled, kBlock) : std::min(doubled, kMaxTextBytes));
     std::memcpy(fresh.bytes.get(), b.bytes.get() + e.offset, e.size);
     std::memcpy(fresh.bytes.get() + e.size, more.data(), more.size());
     fresh.used = static_cast<std::uint32_t>(size);

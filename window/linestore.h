@@ -10,26 +10,31 @@
 
 namespace korvane {
 
-// The texts of one view, oldest first, packed into a few large blocks of
-// bytes with 8 bytes of index a text. A std::string a text cost its bytes and
-// about 60 more (the string, the allocator's header and rounding, the slot of
-// the container); a view of thousands of spot lines of 75 bytes pays that
-// for each of them.
+// The texts of one view, oldest first, packed into blocks of bytes with 8
+// bytes of index a text. A std::string a text cost its bytes and about 60
+// more (the string, the allocator's header and rounding, the slot of the
+// container); a view of thousands of spot lines of 75 bytes paid that for
+// each of them.
 //
 // Texts are added at the end and removed from the front; a block is let go
 // once all its texts are gone, and one such block is kept to be written
 // again, so a full view that takes one text for each it loses allocates
-// nothing. Blocks grow with the bytes held, from kMinBlock up to kMaxBlock; a
-// text longer than kMaxBlock gets a block of its own.
+// nothing (with lines of varying length, a block now and then). Blocks are
+// of one size, kBlock, in every view (a view's first is kSmallBlock while it
+// holds less): blocks one view lets go of serve the next that grows, and the
+// allocator's memory does not break up into pieces of many sizes, which
+// blocks growing with the view did measurably. A text longer than kBlock gets
+// a block of its own.
 //
-// The texts are handed out as string_views into the blocks: one is valid
-// until the store changes (any add, extension or removal).
+// The texts are handed out as string_views into the blocks. One stays valid
+// while its text is held and not extended: adding texts never moves one,
+// removing texts frees only the blocks of texts gone.
 class LineStore {
 public:
     // The longest text the store holds.
     static constexpr std::size_t kMaxTextBytes = (std::size_t{1} << 17) - 1;
-    static constexpr std::size_t kMinBlock = 256;
-    static constexpr std::size_t kMaxBlock = 16 * 1024;
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kSmallBlock = 512;
 
     class const_iterator {
     public:
@@ -139,13 +144,14 @@ public:
 
 private:
     // Where a text is: its block by sequence number (the first block held is
-    // firstBlock_), and its place in that block. Blocks of more than
-    // kMaxBlock bytes hold one text at 0, so an offset is below 2^15.
+    // firstBlock_), and its place in that block. Blocks of more than kBlock
+    // bytes hold one text at 0, so an offset is at most kBlock.
     struct Entry {
         std::uint32_t block;
         std::uint32_t offset : 15;
         std::uint32_t size : 17;
     };
+    static_assert(kBlock < (1 << 15) && kMaxTextBytes < (1 << 17));
     struct Block {
         std::unique_ptr<char[]> bytes;
         std::uint32_t capacity = 0;
@@ -185,7 +191,7 @@ private:
         return {b.bytes.get() + e.offset, e.size};
     }
     // The capacity of a new block for texts up to its size.
-    std::size_t grownCapacity() const;
+    std::size_t blockCapacity() const { return textBytes_ < kSmallBlock ? kSmallBlock : kBlock; }
     // A block with room for `bytes`: the kept one when it is large enough,
     // else a new one of `capacity`.
     Block takeBlock(std::size_t bytes, std::size_t capacity);

@@ -131,7 +131,7 @@ constexpr std::size_t kLine = 75;  // a spot line
 
 const StoreCase kStoreCases[] = {
     // A view of a few lines costs a small block, not a large one.
-    {"FewLinesTakeOneSmallBlock", {{Op::Push, 3, kLine}, {Op::Blocks, 1}, {Op::HeldAtMost, 0, 512}}},
+    {"FewLinesTakeOneSmallBlock", {{Op::Push, 3, kLine}, {Op::Blocks, 1}, {Op::HeldAtMost, 0, kKiB}}},
     {"EmptyTexts", {{Op::Push, 5, 0}, {Op::Pop, 2}, {Op::Push, 1, kLine}, {Op::Push, 3, 0}, {Op::Pop, 3}}},
     // Blocks go once all their texts are gone, down to the one of the last.
     {"TrimAcrossBlockBoundaries",
@@ -147,8 +147,8 @@ const StoreCase kStoreCases[] = {
     // Texts of growing and shrinking lengths, some longer than a block.
     {"MixedLengths",
      {{Op::Push, 50, 10},
-      {Op::Push, 3, LineStore::kMaxBlock},
-      {Op::Push, 2, LineStore::kMaxBlock + 1},
+      {Op::Push, 3, LineStore::kBlock},
+      {Op::Push, 2, LineStore::kBlock + 1},
       {Op::Push, 40, 300},
       {Op::Pop, 60},
       {Op::Push, 20, 5000},
@@ -185,14 +185,15 @@ const StoreCase kStoreCases[] = {
       {Op::Push, 3, kLine}}},
     // ... else to a fresh block after its old one, which keeps the rest.
     {"ExtendPastTheBlockMoves",
-     {{Op::Push, 3, kLine},
+     {{Op::Push, 6, kLine},
+      {Op::Blocks, 1},
       {Op::Extend, 1, 200},
       {Op::Blocks, 2},
       {Op::Extend, 1, 30 * kKiB},
       {Op::Push, 2, kLine},
       {Op::Blocks, 3},
       {Op::Extend, 1, 10},
-      {Op::Pop, 2},
+      {Op::Pop, 5},
       {Op::Blocks, 2},
       {Op::Pop, 1},
       {Op::Blocks, 1}}},
