@@ -8,7 +8,10 @@
 // the last line being one JSON object.
 //
 //   korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] [--page NAME] [--seed S]
+//                    [--board on|off]
 //
+// --board off runs without the spot board (Spots=on is written unless so),
+// the window as it is without that setting.
 // --page brings a page to the front for the run, as clicks on its tab (and
 // its group's) do: TabSheet17 (the DX page, the default), TabSheet44 (the RBN
 // group, its ALL page in front) or any other page by its name.
@@ -29,9 +32,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/application.h"
 #include "gui/mainwindow.h"
@@ -59,6 +65,7 @@ struct Options {
     double paced = 0;    // cluster lines a second; 0: as fast as the socket takes them
     long seed = 1;
     QString page = QStringLiteral("TabSheet17");  // the page on screen
+    bool board = true;                            // Spots=on
 };
 
 [[noreturn]] void usage(const char* problem)
@@ -66,7 +73,7 @@ struct Options {
     std::fprintf(stderr,
                  "korvane-firehose: %s\n"
                  "usage: korvane-firehose [--lines N] [--proto shown|hidden] [--rbn-rate N] [--paced RATE] "
-                 "[--page NAME] [--seed S]\n",
+                 "[--page NAME] [--seed S] [--board on|off]\n",
                  problem);
     std::exit(2);
 }
@@ -96,7 +103,11 @@ Options parse(const QStringList& args)
             o.page = value();
         else if (a == "--seed")
             o.seed = value().toLong(&ok);
-        else
+        else if (a == "--board") {
+            const QString v = value();
+            ok = v == "on" || v == "off";
+            o.board = v == "on";
+        } else
             usage("unknown option");
         if (!ok || o.lines <= 0 || o.rbnRate < 0 || o.paced < 0 ||
             korvane::pageByName(o.page.toStdString()) >= korvane::kPageCount)
@@ -191,6 +202,8 @@ bool writeSettings(const QString& path, const Options& o, int clusterPort, int r
     }
     if (!o.protoShown)
         lines << "Proto=off";
+    if (o.board)
+        lines << "Spots=on";
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     f.write(lines.join('\n').toLatin1());
@@ -223,12 +236,33 @@ public:
             longestUs = us;
             longestWhat = QString("%1 of %2, event %3").arg(what, ownerWhat).arg(type);
         }
+        if (countEvents) {
+            EventCount& c = counts_[{std::string(what) + " of " + ownerWhat, type}];
+            ++c.count;
+            c.us += us;
+        }
         return done;
     }
     qint64 longestUs = 0;
     QString longestWhat;
+    // KORVANE_FIREHOSE_EVENTS set: events counted by receiver class and type.
+    bool countEvents = false;
+    void printCounts() const
+    {
+        std::vector<std::pair<std::pair<std::string, int>, EventCount>> all(counts_.begin(), counts_.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.us > b.second.us; });
+        for (std::size_t i = 0; i < all.size() && i < 30; ++i)
+            std::fprintf(stderr, "%8ld events %9lld us  %s, event %d\n", all[i].second.count,
+                         static_cast<long long>(all[i].second.us), all[i].first.first.c_str(), all[i].first.second);
+    }
+    void clearCounts() { counts_.clear(); }
 
 private:
+    struct EventCount {
+        long count = 0;
+        qint64 us = 0;
+    };
+    std::map<std::pair<std::string, int>, EventCount> counts_;
     int depth_ = 0;
 };
 
@@ -302,8 +336,18 @@ int main(int argc, char** argv)
             held += static_cast<long>(client.views().view(static_cast<ViewId>(i)).size());
         return held;
     };
+    // The bytes of text they hold: the least memory they can take.
+    auto heldBytes = [&] {
+        long bytes = 0;
+        for (std::size_t i = 0; i < korvane::kViewCount; ++i)
+            for (const std::string& line : client.views().view(static_cast<ViewId>(i)).lines())
+                bytes += static_cast<long>(line.size());
+        return bytes;
+    };
     long held100k = -1;
     long held200k = -1;
+    long bytes100k = -1;
+    long bytes200k = -1;
     bool done = false;
     // KORVANE_FIREHOSE_TRACE in the environment: progress on standard error.
     const bool trace = qEnvironmentVariableIsSet("KORVANE_FIREHOSE_TRACE");
@@ -312,6 +356,8 @@ int main(int argc, char** argv)
     const long rssStart = residentKiB();
 
     app.longestUs = 0;
+    app.countEvents = qEnvironmentVariableIsSet("KORVANE_FIREHOSE_EVENTS");
+    app.clearCounts();
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(10);
@@ -336,10 +382,14 @@ int main(int argc, char** argv)
         if (rss100k < 0 && n >= 100000) {
             rss100k = residentKiB();
             held100k = heldLines();
+            bytes100k = heldBytes();
+            lastTick = clock.elapsed();  // the count is the heartbeat's own work, not the window's
         }
         if (rss200k < 0 && n >= 200000) {
             rss200k = residentKiB();
             held200k = heldLines();
+            bytes200k = heldBytes();
+            lastTick = clock.elapsed();
         }
         // Idle: every line in and nothing new for half a second; a stalled
         // feed ends the run after three seconds without progress (twenty
@@ -383,6 +433,8 @@ int main(int argc, char** argv)
     loop.exec();
     heartbeat.stop();
     const double cpu = cpuSeconds() - cpuStart;
+    if (app.countEvents)
+        app.printCounts();
     const long rssEnd = residentKiB();
 
     const long n = consumed();
@@ -408,13 +460,15 @@ int main(int argc, char** argv)
                 rss200k, rssEnd, growth);
     std::printf("lines held by views  %ld after 100k, %ld after 200k, %ld at the end\n", held100k, held200k,
                 heldLines());
+    std::printf("text bytes held      %ld after 100k, %ld after 200k\n", bytes100k, bytes200k);
     std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
                 "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
                 "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
-                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"longestEventMs\":%.1f,\"page\":\"%s\"}\n",
+                "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"heldBytes100k\":%ld,\"heldBytes200k\":%ld,"
+                "\"longestEventMs\":%.1f,\"page\":\"%s\"}\n",
                 o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
                 static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k, heldLines(),
-                static_cast<double>(app.longestUs) / 1000.0, o.page.toUtf8().constData());
+                bytes100k, bytes200k, static_cast<double>(app.longestUs) / 1000.0, o.page.toUtf8().constData());
     std::fflush(stdout);
 
     stopFeed(feed.get());

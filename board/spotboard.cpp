@@ -433,6 +433,8 @@ void SpotBoard::touched(BoardRow& row) { row.stamp = ++revision_; }
 
 void SpotBoard::spotted(const SpotEvent& spot)
 {
+    if (!enabled_)
+        return;
     const std::string_view call = trimmedView(spot.call);
     // A spot without a call or a frequency names no station to show.
     if (call.empty() || spot.hz <= 0)

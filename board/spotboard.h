@@ -161,6 +161,11 @@ public:
 
     void spotted(const SpotEvent& spot) override;
 
+    // A board switched off takes no spot (the window's board is off until
+    // Spots=on); one made is on.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+
     // Minutes after the last spot a row goes; below 1 counts as 1.
     void setSpotAge(int minutes);
     int spotAge() const { return ageMinutes_; }
@@ -191,6 +196,7 @@ public:
     std::int64_t ageLimit(const BoardRow& row) const;
 
 private:
+    bool enabled_ = true;
     struct Slot {
         BoardRow row;
         std::uint32_t generation = 0;

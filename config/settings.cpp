@@ -16,7 +16,7 @@ struct PageSwitch {
 
 // A matching line hides the page; only the key's own characters are compared,
 // so 'Aurora=off' matches "Aurora=of".
-const std::array<PageSwitch, 13> kPageSwitches{{
+const std::array<PageSwitch, 12> kPageSwitches{{
     {"IOTA=off", pageOf(ViewId::MemoIOTA)},
     {"WFF=off", pageOf(ViewId::MemoWFF)},
     {"RDA=off", pageOf(ViewId::MemoRDA)},
@@ -29,7 +29,6 @@ const std::array<PageSwitch, 13> kPageSwitches{{
     {"EME=off", pageOf(ViewId::MemoEME)},
     {"Aurora=of", pageOf(ViewId::MemoAurora)},
     {"Proto=of", pageOf(ViewId::MemoProto)},
-    {"Spots=off", kBoardPage},
 }};
 
 struct BadInteger {
@@ -107,6 +106,10 @@ void applyLine(SettingsResult& r, std::string_view line)
             r.effects.push_back({SettingsEffect::Kind::HidePage, {}, sw.page, 0});
 
     MainSettings& s = r.settings;
+    if (startsWith(line, "Spots=on")) {
+        s.spotBoard = true;
+        log(r, "Spots = on");
+    }
     if (startsWith(line, "maxlines=")) {
         s.maxlines = toInt(valueAfter(line, "maxlines="));
         r.effects.push_back({SettingsEffect::Kind::SetCap, {}, 0, s.maxlines});
@@ -236,6 +239,7 @@ SettingsResult readSettings(std::string_view text, MainSettings base)
     r.settings.reconnect = defaults.reconnect;
     r.settings.idle = defaults.idle;
     r.settings.spotage = defaults.spotage;
+    r.settings.spotBoard = defaults.spotBoard;
     r.settings.adifFiles.clear();
     r.settings.notify = defaults.notify;
     r.settings.rig = defaults.rig;

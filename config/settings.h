@@ -71,6 +71,9 @@ struct MainSettings {
     // Minutes after its last spot a row of the spot board goes (spotage=);
     // read afresh at every load.
     std::int32_t spotage = 30;
+    // Spots=on: the Spots page is shown and the spot board filled; without
+    // it the page stays hidden and the board takes no spot.
+    bool spotBoard = false;
 };
 
 inline constexpr const char* kSettingsFile = "korvane.cfg";

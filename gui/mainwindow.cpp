@@ -45,10 +45,13 @@ namespace korvane {
 
 namespace {
 
-// Widget work is batched: a burst of received text is shown at once. While
-// mirrors are costly (thousands of lines a pass) the next one waits twice as
-// long as the last took, up to kMirrorDelayMaxMs, so the mirror never takes
-// more than a third of the time a burst is read in.
+// Widget work is batched: a burst of received text is shown at once. Two
+// mirrors begin at least kMirrorDelayMs apart; while mirrors are costly
+// (thousands of lines a pass) the next one waits twice as long as the last
+// took, up to kMirrorDelayMaxMs, so the mirror never takes more than a third
+// of the time a burst is read in. A change after a quiet spell is mirrored
+// in the same wake-up of the event loop: at the daily rate every read would
+// otherwise wake the loop a second time, which costs more than the mirror.
 constexpr int kMirrorDelayMs = 10;
 constexpr int kMirrorDelayMaxMs = 100;
 constexpr int kTimer1Ms = 60000;
@@ -163,7 +166,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
 
     mirrorTimer_ = new QTimer(this);
     mirrorTimer_->setSingleShot(true);
-    mirrorTimer_->setInterval(kMirrorDelayMs);
+    mirrorInterval_ = kMirrorDelayMs;
     connect(mirrorTimer_, &QTimer::timeout, this, &MainWindow::mirror);
     mirror();
 }
@@ -278,6 +281,9 @@ QWidget* MainWindow::setupServerBar()
 
     wcyPanel_ = new QWidget(bar);
     wcyPanel_->setObjectName(QStringLiteral("Panel1"));
+    // Opaque, so that new figures redraw the labels alone and not the framed
+    // box under them, which its style sheet makes slow to draw.
+    wcyPanel_->setAutoFillBackground(true);
     auto* labels = new QVBoxLayout(wcyPanel_);
     labels->setContentsMargins(4, 0, 4, 0);
     labels->setSpacing(0);
@@ -574,8 +580,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::scheduleMirror()
 {
-    if (!mirrorTimer_->isActive())
-        mirrorTimer_->start();
+    if (mirrorTimer_->isActive())
+        return;
+    const qint64 since = lastMirror_.isValid() ? lastMirror_.elapsed() : mirrorInterval_;
+    mirrorTimer_->start(static_cast<int>(std::max<qint64>(0, mirrorInterval_ - since)));
 }
 
 void MainWindow::onCurrentChanged(QTabWidget* control, int index)
@@ -638,8 +646,7 @@ void MainWindow::mirrorSecretEntry()
 void MainWindow::mirror()
 {
     mirrorTimer_->stop();
-    QElapsedTimer took;
-    took.start();
+    lastMirror_.start();
     ViewModel::Changes changes = client_->views().takeChanges();
     syncing_ = true;
     for (ViewId id : changes.views)
@@ -651,7 +658,7 @@ void MainWindow::mirror()
     mirrorWindow();
     mirrorSecretEntry();
     syncing_ = false;
-    mirrorTimer_->setInterval(std::clamp(static_cast<int>(2 * took.elapsed()), kMirrorDelayMs, kMirrorDelayMaxMs));
+    mirrorInterval_ = std::clamp(static_cast<int>(3 * lastMirror_.elapsed()), kMirrorDelayMs, kMirrorDelayMaxMs);
     if (!forcedSelections_.empty()) {
         const auto forced = std::move(forcedSelections_);
         forcedSelections_.clear();
@@ -702,6 +709,26 @@ void MainWindow::setPicture(QPushButton* button, const std::string& picture, std
     button->setIcon(picture.empty() ? QIcon() : QIcon(buttonPicture(path)));
 }
 
+void MainWindow::showFigures(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    // A label of a fixed size lays nothing out anew when its text changes:
+    // it keeps the size of its widest text so far, so that new figures (a
+    // busy node sends them often) move nothing and cost a redraw of the
+    // label alone.
+    label->setText(text);
+    // The width of the text, with room for the ink past its last advance,
+    // tells cheaply whether it fits; only a wider text asks for the size.
+    const bool fixed = label->minimumSize() == label->maximumSize();
+    const QSize size = label->minimumSize();
+    if (fixed && label->fontMetrics().horizontalAdvance(text) + 2 <= size.width())
+        return;
+    const QSize hint = label->sizeHint();
+    if (!fixed || hint.width() > size.width() || hint.height() != size.height())
+        label->setFixedSize(std::max(hint.width(), fixed ? size.width() : 0), hint.height());
+}
+
 void MainWindow::mirrorWindow()
 {
     const ServerBar& ctx = client_->serverBar();
@@ -719,12 +746,8 @@ void MainWindow::mirrorWindow()
         setPicture(w.button, controls.picture, w.shownPicture);
     }
 
-    const QString l1 = qs(ctx.wcyLine1);
-    const QString l2 = qs(ctx.wcyLine2);
-    if (wcyLine1Label_->text() != l1)
-        wcyLine1Label_->setText(l1);
-    if (wcyLine2Label_->text() != l2)
-        wcyLine2Label_->setText(l2);
+    showFigures(wcyLine1Label_, qs(ctx.wcyLine1));
+    showFigures(wcyLine2Label_, qs(ctx.wcyLine2));
     wcyPanel_->setVisible(ctx.wcyShown);
     const QString rig = qs(ctx.rigStatus);
     if (rigLabel_->text() != rig)

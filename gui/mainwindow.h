@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -92,6 +93,7 @@ private:
     void mirrorWindow();
     void mirrorSecretEntry();
     void setPicture(QPushButton* button, const std::string& picture, std::string& shown);
+    static void showFigures(QLabel* label, const QString& text);
 
     void onCurrentChanged(QTabWidget* control, int index);
     void onFocusChanged(QWidget* now);
@@ -134,6 +136,9 @@ private:
     };
     std::array<LinkWidgets, 2> links_;
     QTimer* mirrorTimer_ = nullptr;
+    // Since the last mirror began, and the shortest time between two.
+    QElapsedTimer lastMirror_;
+    int mirrorInterval_ = 0;
     QTimer* careTimer_ = nullptr;  // single shot, for Client::careTick
 
     std::vector<PageIndex> forcedSelections_;

@@ -35,6 +35,14 @@ constexpr int kMargin = 4;
 // The shortest time between two frames of new lines: a pane fed hundreds of
 // lines a second is drawn some thirty times a second, not at every mirror.
 constexpr int kFrameMs = 33;
+// Frames keep the drawing to about a two-hundredth of the time: the next
+// frame waits kFrameShare times as long as the last one took to draw, within
+// kFrameMs and kFrameMaxMs. A few new lines take well under 0.2 ms to draw,
+// so they come at thirty frames a second as before; under a flood of lines,
+// when every frame draws the whole pane anew, the frames come further apart
+// and each shows a new page, as terminals scroll by jumps when text pours in.
+constexpr qint64 kFrameShare = 200;
+constexpr int kFrameMaxMs = SpotPane::kFrameMaxMs;
 
 // A screen line of a view's text as the pane shows it. Characters that text
 // editors take as paragraph ends are shown as blanks, a tab as one blank,
@@ -521,11 +529,12 @@ void SpotPane::scheduleFrame(std::uint64_t changedFrom)
     changedFrom_ = std::min(changedFrom_, changedFrom);
     if (frame_.isActive())
         return;
-    const qint64 since = lastFrame_.isValid() ? lastFrame_.elapsed() : kFrameMs;
-    if (since >= kFrameMs)
+    const qint64 wait = std::clamp<qint64>(drawNs_ * kFrameShare / 1000000, kFrameMs, kFrameMaxMs);
+    const qint64 since = lastFrame_.isValid() ? lastFrame_.elapsed() : wait;
+    if (since >= wait)
         showFrame();
     else
-        frame_.start(static_cast<int>(kFrameMs - since), this);
+        frame_.start(static_cast<int>(wait - since), this);
 }
 
 void SpotPane::timerEvent(QTimerEvent* event)
@@ -770,6 +779,8 @@ void SpotPane::paintEvent(QPaintEvent* event)
     paintDue_ = false;
     if (!source_ || lines_ == 0)
         return;
+    QElapsedTimer drawing;
+    drawing.start();
     QPainter p(viewport());
     p.setFont(font());
     const QPalette& pal = palette();
@@ -805,6 +816,7 @@ void SpotPane::paintEvent(QPaintEvent* event)
         p.drawText(QPoint(x0, y + ascent_), text);
         p.restore();
     }
+    drawNs_ = drawing.nsecsElapsed();
 }
 
 void SpotPane::mousePressEvent(QMouseEvent* event)

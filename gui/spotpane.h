@@ -26,7 +26,8 @@ class SpotView;
 // view's text ends a screen line. The pane keeps no copy of the text: it
 // draws the screen lines in its viewport straight from the view, so a
 // mirror costs what changed, not what the view holds, and what changed is
-// drawn in frames, some thirty a second at most. Mirroring moves the
+// drawn in frames, some thirty a second at most, fewer under a flood of
+// lines (each frame then shows a new page). Mirroring moves the
 // pane's window over the view's screen lines: texts added since the last
 // mirror come in at the end, lines trimmed from the top of the view leave it,
 // a last text the view extended in place is drawn anew; a pane that fell too
@@ -46,6 +47,10 @@ class SpotPane : public QAbstractScrollArea {
 public:
     explicit SpotPane(QWidget* parent = nullptr);
     ~SpotPane() override;
+
+    // The longest a change waits for the frame that draws it: frames come
+    // further apart the longer the last one took to draw.
+    static constexpr int kFrameMaxMs = 200;
 
     // Brings the pane up to the view.
     void mirror(const SpotView& view);
@@ -211,6 +216,7 @@ private:
     bool mixed_ = false;
     QBasicTimer frame_;
     QElapsedTimer lastFrame_;
+    qint64 drawNs_ = 0;  // how long the last paint took to draw its lines
     TextPlace anchor_;
     TextPlace cursor_;
     QFontMetrics metrics_;

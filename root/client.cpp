@@ -58,6 +58,8 @@ Client::Client(Ports ports, const ConnectionCare::Clock* clock, const WallClock*
     rig_.setConnection(noRig_);
     // The board takes every spot too; its status column is the logs' mark of
     // the station, asked again whenever the logs were read.
+    // Off until the settings say Spots=on.
+    board_.setEnabled(false);
     spots_.add(board_);
     board_.setRowStatus([this](std::string_view call, std::string_view band, ModeGroup group) {
         return logs_.markText(call, band, group);
@@ -145,8 +147,12 @@ void Client::EnteringHttp::get(const std::string& url, Done done)
 void Client::startUp()
 {
     guarded([this] { startUp_.run(kCaption); });
-    // Also when a later line stopped the reading: spotage= as far as read.
+    // Also when a later line stopped the reading: spotage= and Spots=on as
+    // far as read.
     board_.setSpotAge(settings_.spotage);
+    board_.setEnabled(settings_.spotBoard);
+    if (!settings_.spotBoard)
+        views_.hidePage(kBoardPage);
     // After korvane.cfg, which may name the file; also when a step failed.
     guarded([this] { country_.refresh(); });
     guarded([this] { logs_.refresh(true); });

@@ -41,15 +41,25 @@ TEST_P(PageSwitch, HidesItsPageOnly)
 }
 
 const SwitchCase kSwitches[] = {
-    {"IOTA=off", "TabSheet3"},    {"WFF=off", "TabSheet4"},
-    {"RDA=off", "TabSheet5"},     {"WLOTA=off", "TabSheet43"},
-    {"COTA=off", "TabSheet7"},    {"SOTA=off", "TabSheet8"},
-    {"ALL=off", "TabSheet14"},    {"WWV=off", "TabSheet31"},
-    {"Digi=off", "TabSheet10"},   {"EME=off", "TabSheet39"},
-    {"Aurora=off", "TabSheet38"}, {"Aurora=of", "TabSheet38"},
-    {"Proto=off", "TabSheet12"},  {"IOTA=offline", "TabSheet3"},
-    {"aurora=off", ""},           {" IOTA=off", ""},
-    {"IOTA = off", ""},           {"Spots=off", "TabSheetSpots"},
+    {"IOTA=off", "TabSheet3"},
+    {"WFF=off", "TabSheet4"},
+    {"RDA=off", "TabSheet5"},
+    {"WLOTA=off", "TabSheet43"},
+    {"COTA=off", "TabSheet7"},
+    {"SOTA=off", "TabSheet8"},
+    {"ALL=off", "TabSheet14"},
+    {"WWV=off", "TabSheet31"},
+    {"Digi=off", "TabSheet10"},
+    {"EME=off", "TabSheet39"},
+    {"Aurora=off", "TabSheet38"},
+    {"Aurora=of", "TabSheet38"},
+    {"Proto=off", "TabSheet12"},
+    {"IOTA=offline", "TabSheet3"},
+    {"aurora=off", ""},
+    {" IOTA=off", ""},
+    {"IOTA = off", ""},
+    {"Spots=off", ""},
+    {"Spots=on", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, PageSwitch, ::testing::ValuesIn(kSwitches));
@@ -229,6 +239,26 @@ TEST(Settings, SpotageIsThirtyMinutesUnlessSetAndReadAfresh)
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(l.h.linesOf(ViewId::MemoProto),
               (std::vector<std::string>{"maxlines = 10", "maxlines=10", "spotage = 15", "spotage=15"}));
+}
+
+// The spot board is off unless a line begins "Spots=on" (letter case counts,
+// as for every key); read afresh at every load.
+TEST(Settings, SpotsOnTurnsTheBoardOn)
+{
+    struct Case {
+        std::string_view text;
+        bool on;
+    };
+    const Case cases[] = {
+        {"maxlines=5\n", false}, {"Spots=on\n", true},   {"Spots=onward\n", true}, {"spots=on\n", false},
+        {" Spots=on\n", false},  {"Spots=off\n", false}, {"Spots = on\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(readSettings(c.text).settings.spotBoard, c.on);
+    }
+    const SettingsResult r = readSettings("Spots=on\n");
+    EXPECT_FALSE(readSettings("maxlines=5\n", r.settings).settings.spotBoard);
 }
 
 TEST(Settings, NegativeMaxlinesIsStoredAndCapsAsZero)

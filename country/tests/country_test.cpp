@@ -15,6 +15,7 @@
 #include "country/locator.h"
 #include "country/lookup.h"
 #include "country/tooltip.h"
+#include "stamped_files.h"
 
 namespace korvane {
 namespace {
@@ -366,27 +367,7 @@ TEST_P(SpotLocator, IsTheOneOfTheCall)
 INSTANTIATE_TEST_SUITE_P(Country, SpotLocator, testing::ValuesIn(kSpotLocatorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files with stamps that the test sets, and a count of the reads.
-class StampedFiles : public Files {
-public:
-    std::optional<std::string> read(const std::string& path) override
-    {
-        ++reads[path];
-        auto f = files.find(path);
-        return f == files.end() ? std::nullopt : std::optional<std::string>(f->second.second);
-    }
-    std::optional<FileStamp> stamp(const std::string& path) override
-    {
-        auto f = files.find(path);
-        return f == files.end() ? std::nullopt : std::optional<FileStamp>(f->second.first);
-    }
-    void put(const std::string& path, std::string text, std::int64_t modified)
-    {
-        files[path] = {FileStamp{text.size(), modified}, std::move(text)};
-    }
-    std::map<std::string, std::pair<FileStamp, std::string>> files;
-    std::map<std::string, int> reads;
-};
+using test::StampedFiles;
 
 const std::string kSmallFile = kNetherlands + "    PA;\n";
 

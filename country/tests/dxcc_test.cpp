@@ -10,6 +10,7 @@
 
 #include "country/countryfile.h"
 #include "country/lookup.h"
+#include "stamped_files.h"
 
 namespace korvane {
 namespace {
@@ -67,26 +68,7 @@ TEST(DxccNumbers, SystemFileNumbersEveryEntityOfTheSystemCountryFile)
     EXPECT_EQ(numberEntities(table, readDxccNumbers(c.str())), table.entities.size());
 }
 
-class StampedFiles : public Files {
-public:
-    std::optional<std::string> read(const std::string& path) override
-    {
-        ++reads[path];
-        auto f = files.find(path);
-        return f == files.end() ? std::nullopt : std::optional<std::string>(f->second.second);
-    }
-    std::optional<FileStamp> stamp(const std::string& path) override
-    {
-        auto f = files.find(path);
-        return f == files.end() ? std::nullopt : std::optional<FileStamp>(f->second.first);
-    }
-    void put(const std::string& path, std::string text, std::int64_t modified)
-    {
-        files[path] = {FileStamp{text.size(), modified}, std::move(text)};
-    }
-    std::map<std::string, std::pair<FileStamp, std::string>> files;
-    std::map<std::string, int> reads;
-};
+using test::StampedFiles;
 
 const std::string kGermany = "Fed. Rep. of Germany: 14: 28: EU: 51.00: -10.00: -1.0: DL:\n    DL;\n";
 

@@ -24,20 +24,7 @@ QStringList contextMenu(SpotPane* pane, int line, int column, const QString& cho
     const QPoint pos(at.left() + 2, at.center().y());
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pane->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(pane->viewport(), &event);
-    QStringList captions;
-    for (QMenu* menu : pane->findChildren<QMenu*>()) {
-        if (!menu->isVisible())
-            continue;
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator())
-                continue;
-            captions << a->text();
-            if (a->text() == choose)
-                a->trigger();
-        }
-        menu->close();
-    }
-    return captions;
+    return test::openMenuCaptions(pane->findChildren<QMenu*>(), choose);
 }
 
 // The screen line of a pane that holds text, or -1.

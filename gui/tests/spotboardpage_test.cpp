@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kSpot = "DX de OH0M:      14025.0  EA8ZZ        CQ up 2                        2259Z\r\n";
 
 struct Page {
-    explicit Page(const std::string& settings = "maxlines=500\n") : dir(settings), w(dir) {}
+    // The board is off until Spots=on.
+    explicit Page(const std::string& settings = "maxlines=500\n") : dir("Spots=on\n" + settings), w(dir) {}
     void spot(const char* line = kSpot) { w.client().onText(LinkId::Cluster, line); }
     void show()
     {
@@ -136,20 +137,7 @@ TEST(BoardPage, TheContextMenuHoldsTheCallsPageTheHooksEntriesAndCopy)
 QStringList boardMenu(Page& p, const QString& choose = {})
 {
     emit p.page()->table()->customContextMenuRequested(p.centreOf(BoardColumn::Comment));
-    QStringList captions;
-    for (QMenu* menu : p.page()->table()->findChildren<QMenu*>(QStringLiteral("BoardMenu"))) {
-        if (!menu->isVisible())
-            continue;
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator())
-                continue;
-            captions << a->text();
-            if (a->text() == choose)
-                a->trigger();
-        }
-        menu->close();
-    }
-    return captions;
+    return test::openMenuCaptions(p.page()->table()->findChildren<QMenu*>(QStringLiteral("BoardMenu")), choose);
 }
 
 // Without rig= the menu offers no tuning; with it, the menu, a double click

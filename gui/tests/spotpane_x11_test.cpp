@@ -152,7 +152,7 @@ TEST_F(FollowOnX11, AViewScrolledUpKeepsItsPlace)
 TEST_F(FollowOnX11, TheScreenShowsWhatThePaneDraws)
 {
     auto shownAndDrawn = [&] {
-        QTest::qWait(100);  // the last frame is drawn and flushed
+        QTest::qWait(SpotPane::kFrameMaxMs + 100);  // the last frame is drawn and flushed
         QCoreApplication::sendPostedEvents();
         QWidget* viewport = dx()->viewport();
         const QPoint at = viewport->mapTo(&w->form, QPoint(0, 0));

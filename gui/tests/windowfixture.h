@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -110,5 +111,26 @@ public:
     MainWindow form;
     bool started = false;
 };
+
+// The captions of the entries of the menus among menus that are open
+// (separators left out), choosing the one named choose if given; every such
+// menu is closed afterwards.
+inline QStringList openMenuCaptions(const QList<QMenu*>& menus, const QString& choose = {})
+{
+    QStringList captions;
+    for (QMenu* menu : menus) {
+        if (!menu->isVisible())
+            continue;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            captions << a->text();
+            if (a->text() == choose)
+                a->trigger();
+        }
+        menu->close();
+    }
+    return captions;
+}
 
 }  // namespace korvane::test

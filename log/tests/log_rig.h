@@ -10,33 +10,11 @@
 #include "base/ports.h"
 #include "country/ctycsv.h"
 #include "country/ctyfile.h"
+#include "stamped_files.h"
 
 // What the tests of the logs share: files in memory with stamps, and the
 // country table of the test files with its DXCC numbers.
 namespace korvane::test {
-
-class StampedFiles : public Files {
-public:
-    std::optional<std::string> read(const std::string& path) override
-    {
-        ++reads[path];
-        auto f = files.find(path);
-        return f == files.end() ? std::nullopt : std::optional<std::string>(f->second.second);
-    }
-    std::optional<FileStamp> stamp(const std::string& path) override
-    {
-        auto f = files.find(path);
-        return f == files.end() ? std::nullopt : std::optional<FileStamp>(f->second.first);
-    }
-    // Puts a file in place; each put is a new time of writing.
-    void put(const std::string& path, std::string text)
-    {
-        files[path] = {FileStamp{text.size(), ++clock}, std::move(text)};
-    }
-    std::map<std::string, std::pair<FileStamp, std::string>> files;
-    std::map<std::string, int> reads;
-    std::int64_t clock = 0;
-};
 
 inline std::string sourceText(const std::string& relative)
 {

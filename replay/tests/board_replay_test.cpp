@@ -52,10 +52,10 @@ TEST(ReplayClock, ParsesItsStartAndStep)
 // skimmers, is one row; CS3B, spotted 12 minutes before the end, has gone.
 TEST(ReplayBoard, PrintsTheRowsNewestFirstOnTheReplaysClock)
 {
-    const auto [out, status] = test::runReplayTool("--dir " + test::sourcePath("example") + " --rbn " +
-                                                   test::sourcePath("rbn/tests/data/rbn-spots.txt") +
-                                                   " --country-file " + test::sourcePath("country/tests/data/cty.dat") +
-                                                   " --clock 2026-12-16T22:59:00Z --clock-step-ms 30000");
+    const test::ExampleWithSettings dir("board-replay", "Spots=on\n");
+    const auto [out, status] = test::runReplayTool(
+        "--dir " + dir.path() + " --rbn " + test::sourcePath("rbn/tests/data/rbn-spots.txt") + " --country-file " +
+        test::sourcePath("country/tests/data/cty.dat") + " --clock 2026-12-16T22:59:00Z --clock-step-ms 30000");
     ASSERT_EQ(status, 0);
     auto doc = test::parseJson(out);
     ASSERT_TRUE(doc);

@@ -14,24 +14,7 @@
 namespace korvane {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The example working directory, copied, with more settings at its end.
-class ExampleWithSettings {
-public:
-    explicit ExampleWithSettings(const std::string& more)
-    {
-        dir_ = fs::temp_directory_path() / ("korvane-rig-replay-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::copy(test::sourcePath("example"), dir_, fs::copy_options::recursive);
-        std::ofstream(dir_ / "korvane.cfg", std::ios::app) << "\n" << more;
-    }
-    ~ExampleWithSettings() { fs::remove_all(dir_); }
-    std::string path() const { return dir_.string(); }
-
-private:
-    fs::path dir_;
-};
+using test::ExampleWithSettings;
 
 std::string session(const std::string& dir, const std::string& more)
 {
@@ -40,7 +23,7 @@ std::string session(const std::string& dir, const std::string& more)
 
 TEST(ReplayTuned, ListsEveryTuneOfTheDoubleClicksAfterTheOtherKeys)
 {
-    const ExampleWithSettings dir("rig=127.0.0.1:4532\nrigsplit=on\n");
+    const ExampleWithSettings dir("rig-replay", "rig=127.0.0.1:4532\nrigsplit=on\n");
     // The frequency of the first spot, the call of the first (a lookup), the
     // frequency of the 3Y0J spot with its "UP 1", a blank (an empty lookup,
     // as always).

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace korvane::test {
@@ -23,5 +26,27 @@ inline std::pair<std::string, int> runReplayTool(const std::string& args)
     const int status = pclose(p);
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
+
+// The example working directory, copied under the system's temporary folder
+// (named by the test, so tests running side by side do not meet), with more
+// settings at the end of its korvane.cfg; removed at the end.
+class ExampleWithSettings {
+public:
+    ExampleWithSettings(const std::string& name, const std::string& more)
+        : dir_(std::filesystem::temp_directory_path() / ("korvane-" + name + "-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::copy(std::string(KORVANE_SOURCE_DIR) + "/example", dir_,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(dir_ / "korvane.cfg", std::ios::app) << "\n" << more;
+    }
+    ~ExampleWithSettings() { std::filesystem::remove_all(dir_); }
+    ExampleWithSettings(const ExampleWithSettings&) = delete;
+    ExampleWithSettings& operator=(const ExampleWithSettings&) = delete;
+    std::string path() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
 
 }  // namespace korvane::test

@@ -17,7 +17,8 @@ constexpr std::int64_t kStart = 1797445740;  // 2026-12-16 18:29:00 UTC
 struct BoardClient : testing::Test {
     void start(const std::string& settings)
     {
-        h.basicDir(settings);
+        // The board is off until Spots=on.
+        h.basicDir("Spots=on\n" + settings);
         h.file("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
         h.replay.wallClock.seconds = kStart;
         h.client().startUp();
@@ -79,6 +80,30 @@ TEST_F(BoardClient, RowsAgeBySpotageOnTheWallClock)
     EXPECT_EQ(h.client().board().size(), 0u);
 }
 
+// Without Spots=on the Spots page stays hidden and the board takes no spot:
+// the window is as it was before the board.
+TEST(BoardOff, WithoutSpotsOnThePageIsHiddenAndNoRowIsMade)
+{
+    test::Harness h;
+    h.basicDir("maxlines=500\n");
+    h.file("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
+    h.client().startUp();
+    h.client().onText(LinkId::Cluster,
+                      "DX de OH0M:       7018.0  EA8/DL1ABC   CQ                             2259Z\r\n");
+    h.client().onText(LinkId::Rbn, "DX de EA5WU-#:    7018.3  RW1M           CW    19 dB  18 WPM  CQ      2259Z\r\n");
+    EXPECT_EQ(h.client().board().size(), 0u);
+    EXPECT_FALSE(h.client().board().enabled());
+    EXPECT_FALSE(h.views().pageVisible(kBoardPage));
+    EXPECT_EQ(h.lines(ViewId::MemoDX).size(), 1u) << "the spot itself is shown as ever";
+}
+
+TEST_F(BoardClient, WithSpotsOnThePageIsShown)
+{
+    start("maxlines=500\n");
+    EXPECT_TRUE(h.client().board().enabled());
+    EXPECT_TRUE(h.views().pageVisible(kBoardPage));
+}
+
 TEST_F(BoardClient, WithoutSpotageRowsLastThirtyMinutes)
 {
     start("maxlines=500\n");
@@ -105,7 +130,7 @@ TEST(BoardStatus, TheLogsMarkEachRowAndAReadMarksThemAgain)
                             test::adifRecord({{"CALL", "DL1ABC"}, {"BAND", "20m"}, {"MODE", "CW"}, {"QSL_RCVD", "Y"}}) +
                             test::adifRecord({{"CALL", "G4XYZ"}, {"BAND", "40m"}, {"MODE", "SSB"}});
     test::StampedFiles files;
-    files.put("korvane.cfg", "maxlines=500\nadif=logs/main.adi\n");
+    files.put("korvane.cfg", "Spots=on\nmaxlines=500\nadif=logs/main.adi\n");
     files.put("kralert.cfg", "");
     files.put("krpattern.cfg", "");
     files.put("images/green.bmp", "BM");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "alerts/tests/spot_lines.h"
+#include "held_background.h"
 #include "support.h"
 
 namespace korvane {
@@ -57,22 +57,7 @@ TEST(CountryToolTipOfTheClient, UsesMyLocAndTheWallClock)
     EXPECT_EQ(client.countryToolTip("14024.0"), "");
 }
 
-// Keeps the work it is given, to be run when the test says, on a thread of
-// its own.
-class HeldBackground : public Background {
-public:
-    void run(std::function<std::function<void()>()> work) override { works.push_back(std::move(work)); }
-    // Runs the oldest work on another thread and what it returns here.
-    void finishOne()
-    {
-        std::function<void()> done;
-        std::thread worker([&] { done = works.front()(); });
-        worker.join();
-        works.erase(works.begin());
-        done();
-    }
-    std::vector<std::function<std::function<void()>()>> works;
-};
+using test::HeldBackground;
 
 TEST(CountryFileInTheBackground, IsReadOnceAndTakenInThroughTheEntryPath)
 {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "alerts/tests/spot_lines.h"
+#include "held_background.h"
 #include "log/neededalerts.h"
 #include "log/tests/log_rig.h"
 #include "replay/replay.h"
@@ -244,21 +245,7 @@ TEST(LogRefresh, ANewCountryFileChangesTheMarksWithoutARead)
     EXPECT_EQ(c.client().logMark("PA3ABC", "20", ModeGroup::Cw), "");  // no entity any more
 }
 
-// Keeps the work it is given, to be run when the test says, on a thread of
-// its own.
-class HeldBackground : public Background {
-public:
-    void run(std::function<std::function<void()>()> work) override { works.push_back(std::move(work)); }
-    void finishOne()
-    {
-        std::function<void()> done;
-        std::thread worker([&] { done = works.front()(); });
-        worker.join();
-        works.erase(works.begin());
-        done();
-    }
-    std::vector<std::function<std::function<void()>()>> works;
-};
+using test::HeldBackground;
 
 TEST(LogInTheBackground, ReadAfterTheCountryFileAndTakenInThroughTheEntryPath)
 {

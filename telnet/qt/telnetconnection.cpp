@@ -277,9 +277,12 @@ void TelnetConnection::pump()
     if (held && !stalled_.isActive())
         stalled_.start();
     // What waits in the socket is read later, once our answers have gone out
-    // (bytesWritten starts the pump again).
+    // (bytesWritten starts the pump again). A pass with nothing left to do
+    // is not run: the event posted by this pass's read may be delivered.
     if (!events_.empty() || (socket_ && telnet_ && !held && socket_->bytesAvailable() > 0))
         pump_.start();
+    else
+        pump_.stop();
 }
 
 void TelnetConnection::deliverOne()

@@ -49,9 +49,11 @@ public:
     // the server is not reading and the connection is dropped.
     static constexpr int kStalledMs = 3000;
     // Gathering while text flows: the most bytes and the longest time
-    // received text waits in the socket before it is read.
+    // received text waits in the socket before it is read. A wake-up of the
+    // loop costs as much as reading tens of spot lines; 50 ms is too short
+    // to see, and a flowing link wakes it twenty times a second.
     static constexpr int kGatherBytes = 16 * 1024;
-    static constexpr int kGatherMs = 20;
+    static constexpr int kGatherMs = 50;
     // Most bytes we let wait unsent; past it the connection is dropped too.
     static constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
     // Sub-negotiations have no size bound: they are skipped as they stream in
