@@ -340,7 +340,7 @@ int main(int argc, char** argv)
     auto heldBytes = [&] {
         long bytes = 0;
         for (std::size_t i = 0; i < korvane::kViewCount; ++i)
-            for (const std::string& line : client.views().view(static_cast<ViewId>(i)).lines())
+            for (std::string_view line : client.views().view(static_cast<ViewId>(i)).lines())
                 bytes += static_cast<long>(line.size());
         return bytes;
     };
