@@ -51,6 +51,21 @@ template <typename T> void LineStore::Ring<T>::resize(std::size_t capacity)
     head_ = 0;
 }
 
+LineStore::LineStore(LineStore&& other) noexcept { *this = std::move(other); }
+
+LineStore& LineStore::operator=(LineStore&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    index_ = std::move(other.index_);
+    blocks_ = std::move(other.blocks_);
+    kept_ = std::exchange(other.kept_, Block{});
+    firstBlock_ = std::exchange(other.firstBlock_, 0);
+    textBytes_ = std::exchange(other.textBytes_, 0);
+    allocations_ = std::exchange(other.allocations_, 0);
+    return *this;
+}
+
 std::size_t LineStore::heldBytes() const
 {
     std::size_t bytes = kept_.capacity + index_.capacity() * sizeof(Entry) + blocks_.capacity() * sizeof(Block);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ranges>
 #include <string_view>
+#include <utility>
 
 namespace korvane {
 
@@ -95,8 +96,9 @@ public:
     // copied by accident.
     LineStore(const LineStore&) = delete;
     LineStore& operator=(const LineStore&) = delete;
-    LineStore(LineStore&&) noexcept = default;
-    LineStore& operator=(LineStore&&) noexcept = default;
+    // What a store held moves with it; the store moved from is empty.
+    LineStore(LineStore&& other) noexcept;
+    LineStore& operator=(LineStore&& other) noexcept;
 
     std::size_t size() const { return index_.size(); }
     bool empty() const { return index_.size() == 0; }
@@ -162,6 +164,16 @@ private:
     // no more than it ever held.
     template <typename T> class Ring {
     public:
+        Ring() = default;
+        Ring(Ring&& other) noexcept { *this = std::move(other); }
+        Ring& operator=(Ring&& other) noexcept
+        {
+            slots_ = std::move(other.slots_);
+            capacity_ = std::exchange(other.capacity_, 0);
+            head_ = std::exchange(other.head_, 0);
+            size_ = std::exchange(other.size_, 0);
+            return *this;
+        }
         std::size_t size() const { return size_; }
         std::size_t capacity() const { return capacity_; }
         T& operator[](std::size_t i) { return slots_[slot(i)]; }

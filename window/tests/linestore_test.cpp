@@ -245,5 +245,25 @@ TEST(Store, IsARangeOfTextsComparedWithContainersOfText)
     EXPECT_TRUE(store == other);
 }
 
+TEST(Store, MovesWhatItHoldsAndIsEmptyAfterwards)
+{
+    LineStore store;
+    for (std::size_t i = 0; i < 200; ++i)
+        store.pushBack(textOf(i, kLine));
+    LineStore moved(std::move(store));
+    EXPECT_EQ(moved.size(), 200u);
+    EXPECT_EQ(moved.back(), textOf(199, kLine));
+    // What the store was moved from is empty and takes texts again.
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(store.textBytes(), 0u);
+    EXPECT_EQ(store.heldBytes(), 0u);
+    store.pushBack("again");
+    EXPECT_EQ(store, std::vector<std::string>{"again"});
+    store = std::move(moved);
+    EXPECT_EQ(store.size(), 200u);
+    EXPECT_EQ(store.front(), textOf(0, kLine));
+    EXPECT_TRUE(moved.empty());
+}
+
 }  // namespace
 }  // namespace korvane
