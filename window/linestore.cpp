@@ -156,7 +156,8 @@ void LineStore::extendBack(std::string_view more)
     assert(size <= kMaxTextBytes);
     textBytes_ += more.size();
     // The last text is the last one written to the last block.
-    assert(e.block == firstBlock_ + blocks_.size() - 1 && std::uint32_t{e.offset} + e.size == b.used);
+    assert(e.block == static_cast<std::uint32_t>(firstBlock_ + blocks_.size() - 1) &&
+           std::uint32_t{e.offset} + e.size == b.used);
     // A block of one long text has room only for that text to grow.
     if (b.used + more.size() <= b.capacity) {
         if (!more.empty())

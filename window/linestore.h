@@ -12,20 +12,20 @@
 namespace korvane {
 
 // The texts of one view, oldest first, packed into blocks of bytes with 8
-// bytes of index a text. A std::string a text cost its bytes and about 60
-// more (the string, the allocator's header and rounding, the slot of the
-// container); a view of thousands of spot lines of 75 bytes paid that for
-// each of them.
+// bytes of index a text. Held as a std::string each, a text would cost its
+// bytes and about 60 more (the string, the allocator's header and rounding,
+// the slot of the container), which a view of thousands of spot lines of 75
+// bytes pays for each of them.
 //
 // Texts are added at the end and removed from the front; a block is let go
 // once all its texts are gone, and one such block is kept to be written
 // again, so a full view that takes one text for each it loses allocates
 // nothing (with lines of varying length, a block now and then). Blocks are
-// of one size, kBlock, in every view (a view's first is kSmallBlock while it
-// holds less): blocks one view lets go of serve the next that grows, and the
-// allocator's memory does not break up into pieces of many sizes, which
-// blocks growing with the view did measurably. A text longer than kBlock gets
-// a block of its own.
+// of one size, kBlock, in every view (those of a view holding less than
+// kSmallBlock are that small): blocks one view lets go of serve the next
+// that grows, and the allocator's memory does not break up into pieces of
+// many sizes, which blocks growing with the view did measurably. A text
+// longer than kBlock gets a block of its own.
 //
 // The texts are handed out as string_views into the blocks. One stays valid
 // while its text is held and not extended: adding texts never moves one,
