@@ -245,6 +245,65 @@ TEST(Store, IsARangeOfTextsComparedWithContainersOfText)
     EXPECT_TRUE(store == other);
 }
 
+TEST(Store, KeepsEveryByteAsWritten)
+{
+    // Every byte value, NUL and bytes that are no UTF-8 among them, and
+    // characters of two to four bytes: the store copies, it never reads.
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string utf8 = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1";
+    LineStore store;
+    store.pushBack(utf8);
+    store.pushBack(all);
+    store.pushBack(std::string_view("\0\0", 2));
+    store.extendBack(all);
+    // Extended past its block, the last text moves with all its bytes.
+    for (int i = 0; i < 20; ++i)
+        store.extendBack(all);
+    EXPECT_EQ(store[0], utf8);
+    EXPECT_EQ(store[1], all);
+    std::string last(2, '\0');
+    for (int i = 0; i < 21; ++i)
+        last += all;
+    EXPECT_EQ(store[2], last);
+    EXPECT_EQ(store.textBytes(), utf8.size() + all.size() + last.size());
+}
+
+TEST(Store, ATextStaysWhereItIsWhileItIsHeld)
+{
+    // What the pane reads while it draws: texts handed out stay in place and
+    // unchanged while texts after them come and texts before them go, long
+    // ones with blocks of their own among them, and the index grows around
+    // them.
+    LineStore store;
+    std::size_t written = 0;
+    for (; written < 100; ++written)
+        store.pushBack(textOf(written, kLine));
+    const std::size_t first = 60;  // texts numbered 60 and on are watched
+    std::vector<std::string_view> watched;
+    for (std::size_t i = first; i < 100; ++i)
+        watched.push_back(store[i]);
+    for (; written < 20000; ++written)
+        store.pushBack(textOf(written, written % 1000 == 0 ? 20 * kKiB : kLine));
+    for (std::size_t i = 0; i < first; ++i)
+        store.popFront();
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        ASSERT_EQ(store[i].data(), watched[i].data()) << "text " << first + i;
+        ASSERT_EQ(watched[i], textOf(first + i, kLine));
+    }
+    // All before the last watched go: it is the oldest text, its block the
+    // first, and stays there while the store grows again.
+    for (std::size_t i = 0; i + 1 < watched.size(); ++i)
+        store.popFront();
+    for (; written < 40000; ++written) {
+        store.pushBack(textOf(written, kLine));
+        ASSERT_EQ(store.front().data(), watched.back().data());
+    }
+    EXPECT_EQ(watched.back(), textOf(99, kLine));
+    EXPECT_EQ(store.front(), watched.back());
+}
+
 TEST(Store, MovesWhatItHoldsAndIsEmptyAfterwards)
 {
     LineStore store;

@@ -701,6 +701,25 @@ TEST(CappedAppend, JoinedPiecesAreOneTextReadAsUtf8)
     EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), (std::vector<std::string>{"short 2", "short 3", "short 4"}));
 }
 
+TEST(CappedAppend, JoinedPiecesMayBeTheLinesTheTrimLetsGo)
+{
+    // The pieces are read before the cap trims: one a long text with a block
+    // of its own, freed by the trim, one a line of another view.
+    ViewModel m;
+    m.setCap(0);
+    const std::string longText(20000, 'L');
+    m.append(ViewId::MemoIOTA, longText);
+    m.append(ViewId::MemoDX, "DX de K1ABC:  14025.0  DL1ABC");
+    const SpotView& iota = m.view(ViewId::MemoIOTA);
+    m.appendJoined(ViewId::MemoIOTA, {iota.lines().front(), " + ", m.view(ViewId::MemoDX).lines().back()});
+    EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), std::vector<std::string>{longText + " + DX de K1ABC:  14025.0  DL1ABC"});
+    // The same with a short line in a block written again once it is empty.
+    m.append(ViewId::MemoWWV, "SFI=70 A=5");
+    for (int i = 0; i < 3; ++i)
+        m.appendJoined(ViewId::MemoWWV, {"#", m.view(ViewId::MemoWWV).lines().front()});
+    EXPECT_EQ(linesOf(m, ViewId::MemoWWV), std::vector<std::string>{"###SFI=70 A=5"});
+}
+
 TEST(ProtoLog, JoinedTraceLinesOnlyWhileTheTabIsShown)
 {
     ViewModel m;
