@@ -340,14 +340,24 @@ int main(int argc, char** argv)
     auto heldBytes = [&] {
         long bytes = 0;
         for (std::size_t i = 0; i < korvane::kViewCount; ++i)
-            for (const std::string& line : client.views().view(static_cast<ViewId>(i)).lines())
+            for (std::string_view line : client.views().view(static_cast<ViewId>(i)).lines())
                 bytes += static_cast<long>(line.size());
+        return bytes;
+    };
+    // The bytes their stores hold for them (blocks and index): what the
+    // texts cost beyond their bytes, before the allocator's share.
+    auto storeBytes = [&] {
+        long bytes = 0;
+        for (std::size_t i = 0; i < korvane::kViewCount; ++i)
+            bytes += static_cast<long>(client.views().view(static_cast<ViewId>(i)).lines().heldBytes());
         return bytes;
     };
     long held100k = -1;
     long held200k = -1;
     long bytes100k = -1;
     long bytes200k = -1;
+    long store100k = -1;
+    long store200k = -1;
     bool done = false;
     // KORVANE_FIREHOSE_TRACE in the environment: progress on standard error.
     const bool trace = qEnvironmentVariableIsSet("KORVANE_FIREHOSE_TRACE");
@@ -383,12 +393,14 @@ int main(int argc, char** argv)
             rss100k = residentKiB();
             held100k = heldLines();
             bytes100k = heldBytes();
+            store100k = storeBytes();
             lastTick = clock.elapsed();  // the count is the heartbeat's own work, not the window's
         }
         if (rss200k < 0 && n >= 200000) {
             rss200k = residentKiB();
             held200k = heldLines();
             bytes200k = heldBytes();
+            store200k = storeBytes();
             lastTick = clock.elapsed();
         }
         // Idle: every line in and nothing new for half a second; a stalled
@@ -460,15 +472,20 @@ int main(int argc, char** argv)
                 rss200k, rssEnd, growth);
     std::printf("lines held by views  %ld after 100k, %ld after 200k, %ld at the end\n", held100k, held200k,
                 heldLines());
-    std::printf("text bytes held      %ld after 100k, %ld after 200k\n", bytes100k, bytes200k);
+    std::printf("text bytes held      %ld after 100k, %ld after 200k, %ld at the end\n", bytes100k, bytes200k,
+                heldBytes());
+    std::printf("store bytes held     %ld after 100k, %ld after 200k, %ld at the end\n", store100k, store200k,
+                storeBytes());
     std::printf("{\"lines\":%ld,\"proto\":\"%s\",\"rbnRate\":%.0f,\"paced\":%.0f,\"consumed\":%ld,\"rbnLines\":%ld,"
                 "\"linesPerSecond\":%.0f,\"idleSeconds\":%.3f,\"cpuSeconds\":%.3f,\"longestGapMs\":%lld,"
                 "\"rssStartKiB\":%ld,\"rss100kKiB\":%ld,\"rss200kKiB\":%ld,\"rssEndKiB\":%ld,"
                 "\"held100k\":%ld,\"held200k\":%ld,\"heldEnd\":%ld,\"heldBytes100k\":%ld,\"heldBytes200k\":%ld,"
-                "\"longestEventMs\":%.1f,\"page\":\"%s\"}\n",
+                "\"longestEventMs\":%.1f,\"page\":\"%s\",\"heldBytesEnd\":%ld,\"storeBytes100k\":%ld,"
+                "\"storeBytes200k\":%ld,\"storeBytesEnd\":%ld}\n",
                 o.lines, o.protoShown ? "shown" : "hidden", o.rbnRate, o.paced, n, rbnLines, rate, busySeconds, cpu,
                 static_cast<long long>(longestGap), rssStart, rss100k, rss200k, rssEnd, held100k, held200k, heldLines(),
-                bytes100k, bytes200k, static_cast<double>(app.longestUs) / 1000.0, o.page.toUtf8().constData());
+                bytes100k, bytes200k, static_cast<double>(app.longestUs) / 1000.0, o.page.toUtf8().constData(),
+                heldBytes(), store100k, store200k, storeBytes());
     std::fflush(stdout);
 
     stopFeed(feed.get());

@@ -30,7 +30,7 @@ inline void requireViewBounds(const ViewModel& views)
     for (std::size_t v = 0; v < kViewCount; ++v) {
         const SpotView& view = views.view(static_cast<ViewId>(v));
         require(view.size() <= most);
-        for (const std::string& entry : view.lines())
+        for (std::string_view entry : view.lines())
             require(entry.size() <= kMaxViewEntryBytes);
     }
 }

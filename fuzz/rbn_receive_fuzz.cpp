@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         order.update();
     }
-    for (const std::string& line : client.views().view(korvane::ViewId::MemoAlerts).lines())
+    for (std::string_view line : client.views().view(korvane::ViewId::MemoAlerts).lines())
         if (line.size() > 120 * 3)  // at most 120 bytes; Windows-1252 bytes take up to 3 in UTF-8
             std::abort();
     const korvane::RbnSpot spot = korvane::cutRbnSpot(stream);

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvane::fuzz::requireViewBounds(replay.client.views());
     korvane::fuzz::requireBoardBounds(replay.client.board());
     for (std::size_t v = 0; v < korvane::kViewCount; ++v)
-        for (const std::string& entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines())
+        for (std::string_view entry : replay.client.views().view(static_cast<korvane::ViewId>(v)).lines())
             if (entry.starts_with("DX de"))
                 checkSpot(entry);
     return 0;

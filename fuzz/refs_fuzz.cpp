@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto& proto = views.view(korvane::ViewId::MemoProto).lines();
     check(proto.size() <= static_cast<std::size_t>(kCap) + 1);
-    for (const std::string& p : proto)
+    for (std::string_view p : proto)
         check(p.size() <= 3 * (31 + 2) + 64);
     return 0;
 }

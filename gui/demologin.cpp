@@ -47,7 +47,8 @@ bool DemoLogin::promptShown(ViewId id) const
     const auto& lines = window_.client().views().view(id).lines();
     if (lines.empty())
         return false;
-    const QString last = QString::fromStdString(lines.back()).trimmed().toLower();
+    const std::string_view back = lines.back();
+    const QString last = QString::fromUtf8(back.data(), static_cast<qsizetype>(back.size())).trimmed().toLower();
     return last.endsWith(QLatin1String("login:")) || last.endsWith(QLatin1String("call:"));
 }
 

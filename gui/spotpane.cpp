@@ -425,7 +425,7 @@ void SpotPane::reset(const SpotView& view)
     removed_ = view.removedScreenLines();
     extended_ = view.extendedTotal();
     widest_ = 0;
-    for (const std::string& text : view.lines())
+    for (std::string_view text : view.lines())
         widest_ = std::max(widest_, widestLine(text));
     anchor_ = cursor_ = TextPlace{top_, 0};
     updateScrollBars();

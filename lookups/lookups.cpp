@@ -357,6 +357,12 @@ std::optional<LookupAction> doubleClick(ViewId view, const ClickedLine& click, c
     return std::nullopt;
 }
 
+std::optional<LookupAction> doubleClickOnLines(ViewId view, const LineStore& texts, int line, int column,
+                                               const LookupSettings& s, Connections up)
+{
+    return doubleClick(view, {screenLineOf(texts, line), line, column}, s, up);
+}
+
 std::optional<LookupAction> doubleClickOnLines(ViewId view, const std::deque<std::string>& texts, int line, int column,
                                                const LookupSettings& s, Connections up)
 {
@@ -455,12 +461,14 @@ std::string_view screenLineOf(std::string_view text, int n)
     }
 }
 
-std::string_view screenLineOf(const std::deque<std::string>& texts, int n)
+namespace {
+
+template <typename Texts> std::string_view screenLineOfTexts(const Texts& texts, int n)
 {
     if (n < 1)
         return {};
     std::size_t before = 0;
-    for (const std::string& t : texts) {
+    for (std::string_view t : texts) {
         const std::size_t lines = SpotView::screenLines(t);
         if (static_cast<std::size_t>(n) <= before + lines)
             return screenLineOf(t, static_cast<int>(static_cast<std::size_t>(n) - before));
@@ -468,6 +476,12 @@ std::string_view screenLineOf(const std::deque<std::string>& texts, int n)
     }
     return {};
 }
+
+}  // namespace
+
+std::string_view screenLineOf(const LineStore& texts, int n) { return screenLineOfTexts(texts, n); }
+
+std::string_view screenLineOf(const std::deque<std::string>& texts, int n) { return screenLineOfTexts(texts, n); }
 
 int columnAt(std::string_view line, int utf16Index)
 {

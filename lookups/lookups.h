@@ -9,6 +9,7 @@
 
 #include "spots/frequency.h"
 #include "window/catalogue.h"
+#include "window/linestore.h"
 
 // Double-click lookups and the SOTA map page: the word under the pointer,
 // the addresses built from it and the settings, and the "sh/dx" commands of
@@ -166,8 +167,10 @@ std::optional<TuneAsk> frequencyClicked(ViewId view, const ClickedLine& click);
 // the pointer when it is one, else the first frequency word of the line.
 std::optional<TuneAsk> lineFrequency(ViewId view, const ClickedLine& click);
 
-// A double click on screen line `line` of a view that holds these texts (as
-// SpotView keeps them), at `column` of that line.
+// A double click on screen line `line` of a view that holds these texts (a
+// SpotView's lines, or texts as it keeps them), at `column` of that line.
+std::optional<LookupAction> doubleClickOnLines(ViewId view, const LineStore& texts, int line, int column,
+                                               const LookupSettings& s, Connections up);
 std::optional<LookupAction> doubleClickOnLines(ViewId view, const std::deque<std::string>& texts, int line, int column,
                                                const LookupSettings& s, Connections up);
 
@@ -209,6 +212,7 @@ std::string_view commandSafe(std::string_view text);
 // Screen line n (from 1) of a view's texts, each text shown as one or more
 // lines (CR LF, a lone CR and a lone LF each end one). Empty when there is
 // no such line.
+std::string_view screenLineOf(const LineStore& texts, int n);
 std::string_view screenLineOf(const std::deque<std::string>& texts, int n);
 // Screen line n (from 1) of one text.
 std::string_view screenLineOf(std::string_view text, int n);

@@ -69,8 +69,9 @@ void AlertNotifier::look()
         return;
     const std::size_t held = alerts.lines().size();
     const std::size_t from = added >= held ? 0 : held - static_cast<std::size_t>(added);
+    // Each line copied: the notification service is free to write to views.
     for (std::size_t i = from; i < held; ++i)
-        notifyLine(alerts.lines()[i]);
+        notifyLine(std::string(alerts.lines()[i]));
 }
 
 void AlertNotifier::notifyLine(const std::string& line)

@@ -40,7 +40,7 @@ struct StartUpRig {
     // files (empty unless given) and the button pictures.
     void basicDir(std::string settings = "maxlines=500\n", std::string alerts = "", std::string patterns = "");
     std::vector<std::string> linesOf(ViewId id) const;
-    const std::deque<std::string>& lines(ViewId id) const { return views.view(id).lines(); }
+    const LineStore& lines(ViewId id) const { return views.view(id).lines(); }
 
     // Runs a load as a handler runs: a failure goes to the error report.
     // Returns false on failure.

@@ -42,7 +42,7 @@ struct Harness {
     State ctx() { return state(replay.client); }
     Client& client() { return replay.client; }
     ViewModel& views() { return replay.client.views(); }
-    const std::deque<std::string>& lines(ViewId id) { return views().view(id).lines(); }
+    const LineStore& lines(ViewId id) { return views().view(id).lines(); }
     std::vector<std::string> linesOf(ViewId id);
 
     MemoryFiles files;

@@ -137,20 +137,20 @@ void fitEntry(std::string& text, std::size_t room)
 
 std::size_t screenLinesOf(std::string_view text) { return holdsLineEnd(text) ? SpotView::screenLines(text) : 1; }
 
-// Spot and trace lines are at most a few hundred bytes.
-constexpr std::size_t kSpareCapacityMax = 512;
-constexpr std::size_t kFetchAhead = 16;
+// Spot and trace lines are at most a few hundred bytes: the storage of a
+// longer joined text is not kept.
+constexpr std::size_t kJoinedCapacityMax = 512;
 
 }  // namespace
 
-void SpotView::push(std::string text)
+void SpotView::push(std::string_view text)
 {
     const std::size_t n = screenLinesOf(text);
     if (n > 1) {
         tall_.push_back({appendedTotal_, n, extraTotal_});
         extraTotal_ += n - 1;
     }
-    lines_.push_back(std::move(text));
+    lines_.pushBack(text);
     ++appendedTotal_;
 }
 
@@ -163,28 +163,14 @@ void SpotView::popFront()
     } else {
         ++removedScreenLines_;
     }
-    lines_.pop_front();
+    lines_.popFront();
 }
 
-std::string ViewModel::trimForAppend(SpotView& v)
+void ViewModel::trimForAppend(SpotView& v)
 {
-    std::string spare;
     const auto cap = static_cast<std::size_t>(cap_);
-    while (v.lines_.size() > cap) {
-        // A full view reuses the storage of its oldest lines, which lie
-        // anywhere in memory: the one needed a few appends from now is
-        // fetched ahead.
-        if (v.lines_.size() > kFetchAhead)
-            __builtin_prefetch(v.lines_[kFetchAhead].data(), 1);
-        spare = std::move(v.lines_.front());
+    while (v.lines_.size() > cap)
         v.popFront();
-    }
-    // Only the storage of a usual line is kept: one of a long text would
-    // otherwise live on with every short line written into it.
-    if (spare.capacity() > kSpareCapacityMax)
-        return {};
-    spare.clear();
-    return spare;
 }
 
 void ViewModel::append(ViewId id, std::string text)
@@ -192,18 +178,22 @@ void ViewModel::append(ViewId id, std::string text)
     fitEntry(text, kMaxViewEntryBytes);
     SpotView& v = view(id);
     trimForAppend(v);
-    v.push(std::move(text));
+    v.push(text);
     changed(id);
 }
 
 void ViewModel::appendJoined(ViewId id, std::initializer_list<std::string_view> pieces)
 {
-    SpotView& v = view(id);
-    std::string text = trimForAppend(v);
+    // Joined before the trim, which may let go of the bytes a piece views.
+    joined_.clear();
     for (std::string_view piece : pieces)
-        text += piece;
-    fitEntry(text, kMaxViewEntryBytes);
-    v.push(std::move(text));
+        joined_ += piece;
+    fitEntry(joined_, kMaxViewEntryBytes);
+    SpotView& v = view(id);
+    trimForAppend(v);
+    v.push(joined_);
+    if (joined_.capacity() > kJoinedCapacityMax)
+        std::string().swap(joined_);
     changed(id);
 }
 
@@ -214,7 +204,7 @@ void ViewModel::appendUncapped(ViewId id, std::string text)
     const std::size_t ceiling = std::max(static_cast<std::size_t>(cap_), kUncappedCeiling);
     while (v.lines_.size() > ceiling)
         v.popFront();
-    v.push(std::move(text));
+    v.push(text);
     changed(id);
 }
 
@@ -225,16 +215,16 @@ void ViewModel::appendToLast(ViewId id, std::string text)
         append(id, std::move(text));
         return;
     }
-    std::string& last = v.lines_.back();
+    const std::size_t held = v.lines_.back().size();
     const bool given = !text.empty();
-    fitEntry(text, kMaxViewEntryBytes - std::min(last.size(), kMaxViewEntryBytes));
+    fitEntry(text, kMaxViewEntryBytes - std::min(held, kMaxViewEntryBytes));
     if (given && text.empty())
         return;  // the entry is full: nothing changes
-    last += text;
+    v.lines_.extendBack(text);
     // The last text may have become taller.
     if (holdsLineEnd(text)) {
         const std::uint64_t number = v.appendedTotal_ - 1;
-        const std::size_t n = SpotView::screenLines(last);
+        const std::size_t n = SpotView::screenLines(v.lines_.back());
         if (!v.tall_.empty() && v.tall_.back().number == number) {
             v.extraTotal_ += n - v.tall_.back().screenLines;
             v.tall_.back().screenLines = n;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/catalogue.h"
+#include "window/linestore.h"
 
 namespace korvane {
 
@@ -17,6 +18,7 @@ namespace korvane {
 // character boundary and its rest dropped, whoever writes it. A server that
 // sends megabytes without a line end cannot make one entry of them.
 inline constexpr std::size_t kMaxViewEntryBytes = 64 * 1024;
+static_assert(kMaxViewEntryBytes <= LineStore::kMaxTextBytes);
 
 // The most lines a view keeps under uncapped appends (reference lines,
 // status lines) when the line cap is lower: an uncapped append removes the
@@ -27,10 +29,12 @@ inline constexpr std::size_t kUncappedCeiling = 100000;
 
 // One read-only text view: its lines, oldest first, as UTF-8. A line is one
 // appended text; a text holding line feeds shows as several lines on screen
-// but counts as one here.
+// but counts as one here. The lines are views into the view's store, valid
+// until the view next changes: whoever writes to a view while reading one of
+// its lines copies the line first.
 class SpotView {
 public:
-    const std::deque<std::string>& lines() const { return lines_; }
+    const LineStore& lines() const { return lines_; }
     std::size_t size() const { return lines_.size(); }
 
     // Change counters for the shell, which mirrors the view in batches: how
@@ -63,7 +67,7 @@ public:
 private:
     friend class ViewModel;
     // Adds a text that is UTF-8 already; trims the first text.
-    void push(std::string text);
+    void push(std::string_view text);
     void popFront();
 
     // The texts of more than one screen line, by their number among all texts
@@ -75,7 +79,7 @@ private:
         std::size_t screenLines;
         std::uint64_t extraBefore;
     };
-    std::deque<std::string> lines_;
+    LineStore lines_;
     std::deque<Tall> tall_;
     std::uint64_t appendedTotal_ = 0;
     std::uint64_t removedScreenLines_ = 0;
@@ -104,9 +108,9 @@ public:
     // Windows-1252, so writers may pass received bytes as they are. Every
     // append keeps an entry within kMaxViewEntryBytes.
     void append(ViewId id, std::string text);
-    // Capped append of the pieces joined into one text. The text is built in
-    // the storage of the line the cap removes, so writers of many lines (the
-    // Proto trace) allocate nothing once the view is full.
+    // Capped append of the pieces joined into one text, built in storage the
+    // model keeps, so writers of many lines (the Proto trace) allocate nothing
+    // once the view is full. The pieces may be lines of any view.
     void appendJoined(ViewId id, std::initializer_list<std::string_view> pieces);
     // Adds text without the cap; only the ceiling (max(cap, kUncappedCeiling)
     // lines before the add) removes old lines.
@@ -157,9 +161,8 @@ public:
 
 private:
     void changed(ViewId id);
-    // Trims the view for one capped append; gives the storage of the last
-    // line removed, emptied, or an empty string when none was.
-    std::string trimForAppend(SpotView& v);
+    // Trims the view for one capped append.
+    void trimForAppend(SpotView& v);
     void showCommandLine(bool shown);
     void clearCaption(PageIndex p) { setCaption(p, plainCaption(p)); }
 
@@ -173,6 +176,8 @@ private:
     bool commandLineEnabled_ = true;
     bool commandToCluster_ = true;
 
+    // Where appendJoined builds its text.
+    std::string joined_;
     std::array<bool, kViewCount> dirty_{};
     std::vector<ViewId> dirtyList_;
     bool pagesDirty_ = true;

@@ -26,7 +26,7 @@ namespace {
 
 bool holdsSpot(const SpotView& v)
 {
-    for (const std::string& line : v.lines())
+    for (std::string_view line : v.lines())
         if (line.find("DX de ") != std::string::npos)
             return true;
     return false;

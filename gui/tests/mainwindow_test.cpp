@@ -230,7 +230,7 @@ TEST(FormMainStartUp, MissingPicturesAreReportedAndLeaveTheButtonsPlain)
 QStringList expectedPaneLines(const SpotView& v)
 {
     QStringList lines;
-    for (const std::string& text : v.lines()) {
+    for (std::string_view text : v.lines()) {
         QString t = qs(text);
         t.replace("\r\n", "\n");
         t.replace('\r', '\n');

@@ -91,14 +91,14 @@ TEST_F(PaneFixture, FallingBehindShowsTheViewAfresh)
     pane.mirror(views.view(id));
     QStringList expected;
     for (const auto& t : views.view(id).lines())
-        expected << QString::fromStdString(t);
+        expected << QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
     EXPECT_EQ(shown(), expected);
     EXPECT_EQ(pane.lineCount(), views.view(id).size());
 
     append("last");
     expected.clear();
     for (const auto& t : views.view(id).lines())
-        expected << QString::fromStdString(t);
+        expected << QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
     EXPECT_EQ(shown(), expected);
 }
 
@@ -516,7 +516,7 @@ QStringList screenOf(const SpotView& view)
 {
     QStringList out;
     for (const auto& t : view.lines()) {
-        QString q = QString::fromStdString(t);
+        QString q = QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
         q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         out += q.split(QLatin1Char('\n'));
@@ -607,7 +607,7 @@ struct FollowFixture : ::testing::Test {
     {
         QStringList out;
         for (const auto& t : views.view(id).lines())
-            out << QString::fromStdString(t);
+            out << QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
         return out;
     }
     QStringList shown() const { return pane->toPlainText().split(QLatin1Char('\n')); }

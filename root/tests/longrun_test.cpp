@@ -142,7 +142,7 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
 
     const ViewId main = c.link == Link::Cluster ? ViewId::MemoDX : ViewId::MemoRBNAll;
     std::size_t shownX = 0;
-    for (const std::string& entry : h.lines(main))
+    for (std::string_view entry : h.lines(main))
         shownX += static_cast<std::size_t>(std::count(entry.begin(), entry.end(), 'x'));
     EXPECT_EQ(shownX, c.shownX);
 
@@ -165,7 +165,7 @@ TEST_P(LongRun, ShowsTheFirst64KiBThenDropsUpToTheNextLineEnd)
     }
 
     for (std::size_t v = 0; v < kViewCount; ++v)
-        for (const std::string& entry : h.lines(static_cast<ViewId>(v)))
+        for (std::string_view entry : h.lines(static_cast<ViewId>(v)))
             ASSERT_LE(entry.size(), kMaxViewEntryBytes) << viewSpec(static_cast<ViewId>(v)).name;
     EXPECT_TRUE(h.replay.errors.messages.empty());
 }
@@ -185,7 +185,7 @@ TEST(LongRunTrace, NotWrittenWhileProtoIsHidden)
     h.client().onText(LinkId::Cluster, xs(kMiB).build());
     EXPECT_EQ(h.linesOf(ViewId::MemoProto), protoBefore);
     std::size_t shown = 0;
-    for (const std::string& entry : h.lines(ViewId::MemoDX))
+    for (std::string_view entry : h.lines(ViewId::MemoDX))
         shown += entry.size();
     EXPECT_EQ(shown, kRun);
 }

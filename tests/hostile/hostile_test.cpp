@@ -181,7 +181,7 @@ public:
         w = std::make_unique<test::Window>(dir_);
     }
     ViewId view() const { return link_ == Link::Cluster ? ViewId::MemoDX : ViewId::MemoRBNAll; }
-    const std::deque<std::string>& lines() { return w->client().views().view(view()).lines(); }
+    const LineStore& lines() { return w->client().views().view(view()).lines(); }
     QAction* connectAction() { return w->action(link_ == Link::Cluster ? "MenuItem6" : "MenuItem4"); }
     QAction* disconnectAction() { return w->action(link_ == Link::Cluster ? "MenuItem7" : "MenuItem5"); }
     std::string spot(int i) const { return spotLine(link_, i); }
@@ -218,7 +218,7 @@ public:
         std::string t;
         const auto& v = lines();
         for (std::size_t i = v.size() > 6 ? v.size() - 6 : 0; i < v.size(); ++i)
-            t += "| " + v[i].substr(0, 100) + "\n";
+            t += "| " + std::string(v[i].substr(0, 100)) + "\n";
         return t;
     }
     // The connection as the menu shows it.
@@ -298,7 +298,7 @@ TEST_P(HostilePeer, WindowKeepsAnsweringAndKeepsWhatItShowed)
         const auto& v = s.lines();
         auto last = std::find(v.rbegin(), v.rend(), std::string("Connected!"));
         for (auto it = v.rbegin(); it != last; ++it)
-            EXPECT_EQ(it->find(out.notAfter), std::string::npos) << *it;
+            EXPECT_EQ((*it).find(out.notAfter), std::string::npos) << *it;
     }
     EXPECT_EQ(s.shownConnected(), out.connected) << s.tail();
     expectFigures(f, c.boundMiB);
@@ -389,7 +389,7 @@ void controlBytes(Session& s, Outcome& out)
     const std::string lastCall = "K0109";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::any_of(s.lines().begin(), s.lines().end(), [&](const std::string& l) {
+            return std::any_of(s.lines().begin(), s.lines().end(), [&](std::string_view l) {
                 return l.rfind("DX de", 0) == 0 && l.find(lastCall) != std::string::npos;
             });
         },
@@ -571,7 +571,8 @@ TEST_P(HostileFeed, PollFailsAndTheNextTickPollsAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.goodAnswers == 2 && !feeds.poller(Feed::Gma).waiting(); }, 10'000));
     QTest::qWait(50);
     w.form.mirror();
-    const auto shown = w.client().views().view(ViewId::MemoSOTAwatch).lines();
+    const auto& held = w.client().views().view(ViewId::MemoSOTAwatch).lines();
+    const std::vector<std::string> shown(held.begin(), held.end());
     ASSERT_FALSE(shown.empty());
     const QString shownPane = w.paneText(ViewId::MemoSOTAwatch);
 

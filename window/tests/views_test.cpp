@@ -528,6 +528,25 @@ std::uint64_t screenLinesOf(const std::vector<std::string>& texts)
     return n;
 }
 
+// Every screen line the view holds (its texts are `held`) is found in its
+// text, and none other.
+void expectScreenLinesPlaced(const SpotView& v, const std::vector<std::string>& held)
+{
+    ASSERT_EQ(v.screenLineCount(), screenLinesOf(held));
+    std::uint64_t line = v.removedScreenLines();
+    for (std::size_t t = 0; t < held.size(); ++t)
+        for (std::size_t part = 0; part < SpotView::screenLines(held[t]); ++part, ++line) {
+            const auto place = v.screenLine(line);
+            ASSERT_TRUE(place) << "line " << line;
+            EXPECT_EQ(place->text, t) << "line " << line;
+            EXPECT_EQ(place->part, part) << "line " << line;
+        }
+    EXPECT_FALSE(v.screenLine(line));
+    if (v.removedScreenLines() > 0) {
+        EXPECT_FALSE(v.screenLine(v.removedScreenLines() - 1));
+    }
+}
+
 // One step on a view: 'A' capped append, 'J' joined capped append, 'U'
 // uncapped append, 'E' extension of the last text.
 struct CountStep {
@@ -600,21 +619,47 @@ TEST(ChangeTracking, RemovedScreenLinesMatchTheTextsTrimmedWhateverTheirShape)
             const std::vector<std::string> gone(all.begin(), all.end() - static_cast<std::ptrdiff_t>(held.size()));
             const SpotView& v = m.view(ViewId::MemoALL);
             EXPECT_EQ(v.removedScreenLines(), screenLinesOf(gone));
-            // Every screen line held is found in its text, and none other.
-            ASSERT_EQ(v.screenLineCount(), screenLinesOf(held));
-            std::uint64_t line = v.removedScreenLines();
-            for (std::size_t t = 0; t < held.size(); ++t)
-                for (std::size_t part = 0; part < SpotView::screenLines(held[t]); ++part, ++line) {
-                    const auto place = v.screenLine(line);
-                    ASSERT_TRUE(place) << "line " << line;
-                    EXPECT_EQ(place->text, t) << "line " << line;
-                    EXPECT_EQ(place->part, part) << "line " << line;
-                }
-            EXPECT_FALSE(v.screenLine(line));
-            if (v.removedScreenLines() > 0) {
-                EXPECT_FALSE(v.screenLine(v.removedScreenLines() - 1));
-            }
+            ASSERT_NO_FATAL_FAILURE(expectScreenLinesPlaced(v, held));
         }
+    }
+}
+
+TEST(ChangeTracking, ScreenLinesStayPlacedWhileTextsFillBlocksAndLeaveThem)
+{
+    // Hundreds of blocks' worth of texts through a capped view: spot lines,
+    // texts of several screen lines, texts longer than a block, uncapped
+    // ones, and last texts extended until they move to a block of their own.
+    ViewModel m;
+    m.setCap(300);
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < 6000; ++i) {
+        std::string text = "DX de K" + std::to_string(i) + ":  14025.0  DL1ABC";
+        if (i % 13 == 0)
+            text += "\r\nsecond\nthird";
+        if (i % 97 == 0)
+            text += test::LongText::repeat(40, "\r\n" + std::string(400, 'w')).build();
+        text.resize(std::max<std::size_t>(text.size(), 75), ' ');
+        if (i % 7 == 3 && !all.empty()) {
+            const std::string more = "\r\nmore " + std::string(i % 211 == 3 ? 20000 : 50, 'm');
+            m.appendToLast(ViewId::MemoALL, more);
+            all.back() += more;
+        } else if (i % 211 == 0) {
+            text += std::string(20000, 'u');
+            m.appendUncapped(ViewId::MemoALL, text);
+            all.push_back(text);
+        } else {
+            m.append(ViewId::MemoALL, text);
+            all.push_back(text);
+        }
+        if (i % 500 != 499)
+            continue;
+        SCOPED_TRACE("after step " + std::to_string(i));
+        const std::vector<std::string> held = linesOf(m, ViewId::MemoALL);
+        ASSERT_TRUE(std::equal(held.begin(), held.end(), all.end() - static_cast<std::ptrdiff_t>(held.size())));
+        const SpotView& v = m.view(ViewId::MemoALL);
+        EXPECT_EQ(v.removedScreenLines(), screenLinesOf(std::vector<std::string>(
+                                              all.begin(), all.end() - static_cast<std::ptrdiff_t>(held.size()))));
+        ASSERT_NO_FATAL_FAILURE(expectScreenLinesPlaced(v, held));
     }
 }
 
@@ -654,6 +699,25 @@ TEST(CappedAppend, JoinedPiecesAreOneTextReadAsUtf8)
     for (int i = 0; i < 5; ++i)
         m.appendJoined(ViewId::MemoIOTA, {"short ", std::to_string(i)});
     EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), (std::vector<std::string>{"short 2", "short 3", "short 4"}));
+}
+
+TEST(CappedAppend, JoinedPiecesMayBeTheLinesTheTrimLetsGo)
+{
+    // The pieces are read before the cap trims: one a long text with a block
+    // of its own, freed by the trim, one a line of another view.
+    ViewModel m;
+    m.setCap(0);
+    const std::string longText(20000, 'L');
+    m.append(ViewId::MemoIOTA, longText);
+    m.append(ViewId::MemoDX, "DX de K1ABC:  14025.0  DL1ABC");
+    const SpotView& iota = m.view(ViewId::MemoIOTA);
+    m.appendJoined(ViewId::MemoIOTA, {iota.lines().front(), " + ", m.view(ViewId::MemoDX).lines().back()});
+    EXPECT_EQ(linesOf(m, ViewId::MemoIOTA), std::vector<std::string>{longText + " + DX de K1ABC:  14025.0  DL1ABC"});
+    // The same with a short line in a block written again once it is empty.
+    m.append(ViewId::MemoWWV, "SFI=70 A=5");
+    for (int i = 0; i < 3; ++i)
+        m.appendJoined(ViewId::MemoWWV, {"#", m.view(ViewId::MemoWWV).lines().front()});
+    EXPECT_EQ(linesOf(m, ViewId::MemoWWV), std::vector<std::string>{"###SFI=70 A=5"});
 }
 
 TEST(ProtoLog, JoinedTraceLinesOnlyWhileTheTabIsShown)

@@ -207,7 +207,7 @@ int tableRowOf(const BoardTableModel& model, const std::string& call, std::strin
 }
 
 // Whether line is a spot line of call ("DX de SPOTTER: FREQUENCY CALL ...").
-bool spotLineOf(const std::string& line, const std::string& call)
+bool spotLineOf(std::string_view line, const std::string& call)
 {
     return line.starts_with("DX de ") && line.find("  " + call + " ") != std::string::npos;
 }
@@ -243,7 +243,7 @@ TEST(DesktopNotifyOnBus, TheDemoFeedsStationsShowTheirMarksAndANewOneIsNotifiedO
     // The log is in hand before the first spot comes.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const std::string& line : views.view(ViewId::MemoDX).lines())
+            for (std::string_view line : views.view(ViewId::MemoDX).lines())
                 if (line.starts_with("*** log log.adi: 2 QSOs, 2 entities"))
                     return true;
             return false;
@@ -254,7 +254,7 @@ TEST(DesktopNotifyOnBus, TheDemoFeedsStationsShowTheirMarksAndANewOneIsNotifiedO
     // the board on screen.
     auto spotsIn = [&](ViewId id) {
         const auto& lines = views.view(id).lines();
-        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("DX de "); });
+        return std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with("DX de "); });
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return spotsIn(ViewId::MemoDX) && spotsIn(ViewId::MemoRBNAll); }, 10000));
     SpotBoardPage* page = form.boardPage();
@@ -321,8 +321,9 @@ TEST(DesktopNotifyOnBus, TheDemoFeedsStationsShowTheirMarksAndANewOneIsNotifiedO
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() >= alertsSoFar; }, 10000))
         << service.received.size() << " notifications of " << alertsSoFar << " Alerts lines";
     std::vector<std::string> ja1iLines;
-    std::copy_if(alerts.lines().begin(), alerts.lines().end(), std::back_inserter(ja1iLines),
-                 [](const std::string& line) { return spotLineOf(line, "JA1I"); });
+    for (std::string_view line : alerts.lines())
+        if (spotLineOf(line, "JA1I"))
+            ja1iLines.emplace_back(line);
     ASSERT_EQ(ja1iLines.size(), 1u);
     EXPECT_NE(ja1iLines[0].find("24900.0"), std::string::npos) << ja1iLines[0];
     EXPECT_TRUE(QTest::qWaitFor(
