@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "board/boardorder.h"
-#include "country/ctyfile.h"
+#include "country/tests/test_countries.h"
 #include "replay/fakes.h"
 #include "support.h"
 
 namespace korvane {
 namespace {
 
-const CountryLookup& testCountries()
-{
-    static const CountryLookup lookup(std::make_shared<const CountryTable>(
-        readCountryFile(test::readSourceFile("country/tests/data/cty.dat")).table));
-    return lookup;
-}
+using test::testCountries;
 
 // A small deterministic generator, the same run on every machine.
 class Dice {

@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "board/spotboard.h"
-#include "country/ctyfile.h"
+#include "country/tests/test_countries.h"
 #include "replay/fakes.h"
 #include "support.h"
 
 namespace korvane {
 namespace {
 
-const CountryLookup& testCountries()
-{
-    static const CountryLookup lookup(std::make_shared<const CountryTable>(
-        readCountryFile(test::readSourceFile("country/tests/data/cty.dat")).table));
-    return lookup;
-}
+using test::testCountries;
 
 // One spot as a source hands it on; the texts are kept here so the event's
 // views stay valid.

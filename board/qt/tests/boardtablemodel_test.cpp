@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/qt/boardtablemodel.h"
-#include "country/ctyfile.h"
+#include "country/tests/test_countries.h"
 #include "replay/fakes.h"
 #include "support.h"
 
@@ -22,12 +22,7 @@ namespace {
 
 constexpr int kCall = static_cast<int>(BoardColumn::Call);
 
-const CountryLookup& testCountries()
-{
-    static const CountryLookup lookup(std::make_shared<const CountryTable>(
-        readCountryFile(test::readSourceFile("country/tests/data/cty.dat")).table));
-    return lookup;
-}
+using test::testCountries;
 
 BoardFilter onBand(std::string band)
 {
