@@ -7,6 +7,7 @@
 
 #include "log/tests/log_rig.h"
 #include "root/client.h"
+#include "root/tests/log_client.h"
 #include "support.h"
 
 namespace korvane {
@@ -126,20 +127,8 @@ TEST_F(BoardClient, TheCallInformationPageIsTheDxViewsDoubleClick)
 // group, asked when the row is made and again whenever the logs were read.
 TEST(BoardStatus, TheLogsMarkEachRowAndAReadMarksThemAgain)
 {
-    const std::string log = "header\n<EOH>\n" +
-                            test::adifRecord({{"CALL", "DL1ABC"}, {"BAND", "20m"}, {"MODE", "CW"}, {"QSL_RCVD", "Y"}}) +
-                            test::adifRecord({{"CALL", "G4XYZ"}, {"BAND", "40m"}, {"MODE", "SSB"}});
-    test::StampedFiles files;
-    files.put("korvane.cfg", "Spots=on\nmaxlines=500\nadif=logs/main.adi\n");
-    files.put("kralert.cfg", "");
-    files.put("krpattern.cfg", "");
-    files.put("images/green.bmp", "BM");
-    files.put("images/red.bmp", "BM");
-    files.put("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
-    files.put("files/cty.csv", test::readSourceFile("country/tests/data/cty.csv"));
-    files.put("logs/main.adi", log);
-    Replay replay(files);
-    Client& client = replay.client;
+    test::LogClient c("", "Spots=on\nmaxlines=500\nadif=logs/main.adi\n");
+    Client& client = c.client();
     int reads = 0;
     client.setOnLogRead([&] { ++reads; });
     client.startUp();
@@ -163,8 +152,8 @@ TEST(BoardStatus, TheLogsMarkEachRowAndAReadMarksThemAgain)
                                                               {"G4XYZ 40", "WORKED UNCONFIRMED"}}));
 
     // PA3ABC logged: the next look at the logs reads them, and the row shows it.
-    files.put("logs/main.adi", log + test::adifRecord({{"CALL", "PA3ABC"}, {"BAND", "20m"}, {"MODE", "CW"}}));
-    replay.clock.advance(LogCare::kCheckMs);
+    c.files.put("logs/main.adi", test::kLog + test::adifRecord({{"CALL", "PA3ABC"}, {"BAND", "20m"}, {"MODE", "CW"}}));
+    c.replay.clock.advance(LogCare::kCheckMs);
     client.onText(LinkId::Cluster, "DX de OH0M:      14025.0  DL1ABC       CQ                             2259Z\r\n");
     EXPECT_EQ(reads, 2) << "the shell's own listener still hears of every read";
     EXPECT_EQ(statuses().at("PA3ABC 20"), "WORKED UNCONFIRMED");

@@ -12,6 +12,7 @@
 #include "log/neededalerts.h"
 #include "log/tests/log_rig.h"
 #include "replay/replay.h"
+#include "root/tests/log_client.h"
 
 namespace korvane {
 namespace {
@@ -20,54 +21,8 @@ using test::adifRecord;
 using test::spotLine;
 using V = std::vector<std::string>;
 
-// Germany on 20 m CW, confirmed; England on 40 m SSB.
-const std::string kLog = "header\n<EOH>\n" +
-                         adifRecord({{"CALL", "DL1ABC"}, {"BAND", "20m"}, {"MODE", "CW"}, {"QSL_RCVD", "Y"}}) +
-                         adifRecord({{"CALL", "G4XYZ"}, {"BAND", "40m"}, {"MODE", "SSB"}});
-
-// A client in a working directory with stamped files, the test country
-// file and its numbers.
-struct LogClient {
-    explicit LogClient(const std::string& alerts = "needed=on\nneededband=on\nneededmode=on\n",
-                       const std::string& settings = "maxlines=500\nrbndxflood=100\nadif=logs/main.adi\n")
-    {
-        files.put("korvane.cfg", settings);
-        files.put("kralert.cfg", alerts);
-        files.put("krpattern.cfg", "");
-        files.put("images/green.bmp", "BM");
-        files.put("images/red.bmp", "BM");
-        files.put("files/cty.dat", test::sourceText("country/tests/data/cty.dat"));
-        files.put("files/cty.csv", test::sourceText("country/tests/data/cty.csv"));
-        files.put("logs/main.adi", kLog);
-    }
-    Client& client() { return replay.client; }
-    V lines(ViewId id)
-    {
-        const auto& l = client().views().view(id).lines();
-        return {l.begin(), l.end()};
-    }
-    V logLines()
-    {
-        V found;
-        for (const std::string& l : lines(ViewId::MemoDX))
-            if (l.starts_with("*** log "))
-                found.push_back(l);
-        return found;
-    }
-    void cluster(const std::string& line) { client().onText(LinkId::Cluster, line + "\r\n"); }
-    // The files of the sounds played since the last call.
-    V sounds()
-    {
-        V files;
-        for (const auto& r : replay.sound.requests)
-            files.push_back(r.file);
-        replay.sound.requests.clear();
-        return files;
-    }
-
-    test::StampedFiles files;
-    Replay replay{files};
-};
+using test::kLog;
+using test::LogClient;
 
 const std::string kNewSpot = spotLine("14025.0", "PA3ABC", "CQ");  // the Netherlands: never worked
 const std::string kNewBand = spotLine("21025.0", "DL9ZZ", "CQ");   // Germany, never on 15 m
@@ -174,7 +129,7 @@ TEST(NeededAlert, RbnSpotsAlertAndMuteRbnKeepsThemSilent)
 TEST(NeededAlert, WebSpotsGoToAlertsAndTheirCallIsSpelled)
 {
     LogClient c("neededband=on\n", "maxlines=500\nadif=logs/main.adi\nsotaurl=https://sota.example\n");
-    c.replay.http.queue(Replay::kSotaAnswers, test::sourceText("feeds/tests/data/sota.json"));
+    c.replay.http.queue(Replay::kSotaAnswers, test::readSourceFile("feeds/tests/data/sota.json"));
     c.client().startUp();
     c.sounds();
     c.replay.http.deliverAnswers();
@@ -301,7 +256,7 @@ TEST(LogInTheBackground, ANewCountryFileRereadsALogWithoutDxccFields)
     LogClient c;
     c.client().startUp();
     EXPECT_EQ(c.logLines().size(), 1u);
-    c.files.put("files/cty.dat", test::sourceText("country/tests/data/cty.dat"));
+    c.files.put("files/cty.dat", test::readSourceFile("country/tests/data/cty.dat"));
     c.cluster(kWorked);
     EXPECT_EQ(c.logLines().size(), 2u);
     EXPECT_EQ(c.files.reads["logs/main.adi"], 2);
